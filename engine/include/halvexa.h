@@ -1,0 +1,122 @@
+/* Halvexa: the public interface of the shogi engine library.
+ *
+ * Plain C, usable from C and C++. Every record that crosses the library
+ * boundary is declared here with a fixed layout: the same bytes on 32-bit
+ * Windows (stdcall DLL) and on 64-bit Linux (shared object). The layout is
+ * checked at compile time below, so a compiler or packing change that would
+ * move a field fails the build instead of corrupting the caller's buffers.
+ */
+#ifndef HALVEXA_H
+#define HALVEXA_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#  define HV_CALL __stdcall
+   /* The DLL exports through its .def file, under the decorated names only
+    * ("_Hv_board_init@8"); dllexport would add undecorated duplicates. */
+#  if defined(HALVEXA_BUILD)
+#    define HV_API
+#  else
+#    define HV_API __declspec(dllimport)
+#  endif
+#else
+#  define HV_CALL
+#  define HV_API __attribute__((visibility("default")))
+#endif
+
+#if defined(__cplusplus)
+#  define HV_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#  define HV_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
+#else
+#  define HV_STATIC_ASSERT_JOIN2(a, b) a##b
+#  define HV_STATIC_ASSERT_JOIN(a, b) HV_STATIC_ASSERT_JOIN2(a, b)
+#  define HV_STATIC_ASSERT(cond, msg) \
+       typedef char HV_STATIC_ASSERT_JOIN(hv_static_assert_, __LINE__)[(cond) ? 1 : -1]
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Opaque handles: a game (positions, history, repetition table) and a
+ * thinker (evaluation, opening book, search). Only the library creates and
+ * frees them. */
+typedef struct Hv_board Hv_board;
+typedef struct Hv_think Hv_think;
+
+/* Status code of the exported functions. */
+typedef int32_t Hv_result;
+enum {
+    Hv_ok = 0,
+    /* 1 is never returned. */
+    Hv_out_of_memory = 2,
+    Hv_bad_argument = 3,
+    Hv_not_found = 4,
+    Hv_not_implemented = 5,
+    Hv_game_over = 6,
+    Hv_file_error = 7
+};
+
+/* Set-up code for a new game. Gote is always the handicap giver. */
+typedef int32_t ShogiHandicap;
+enum {
+    Hv_handicap_even = 0,        /* 平手 */
+    Hv_handicap_lance = 1,       /* 香落ち: lance on 1一 */
+    Hv_handicap_right_lance = 2, /* 右香落ち: lance on 9一 */
+    Hv_handicap_bishop = 3,      /* 角落ち */
+    Hv_handicap_rook = 4,        /* 飛車落ち */
+    Hv_handicap_rook_lance = 5,  /* 飛香落ち */
+    Hv_handicap_two = 6,         /* 二枚落ち */
+    Hv_handicap_four = 7,        /* 四枚落ち */
+    Hv_handicap_six = 8,         /* 六枚落ち */
+    Hv_handicap_eight = 9,       /* 八枚落ち */
+    Hv_handicap_ten = 10,        /* 十枚落ち */
+    Hv_handicap_bare_king = 11,  /* 裸玉 */
+    Hv_handicap_empty = 12       /* both sides removed, no kings */
+};
+
+/* Squares in records are 9 * row + column (0..80). Row 0 is rank 一 on
+ * gote's side, column 0 is file 1. */
+enum {
+    Hv_square_count = 81,
+    Hv_hand_types = 7,
+    Hv_from_drop = 240,   /* from = 240 + hand type (0 pawn .. 6 rook) */
+    Hv_from_resign = 253
+};
+
+/* A move crossing the interface. */
+typedef struct ShogiMove {
+    uint8_t from;    /* square, Hv_from_drop + type, or Hv_from_resign */
+    uint8_t to;      /* square */
+    uint8_t promote; /* 1 promote, 0 not */
+    uint8_t spare;   /* the engine neither reads nor writes it */
+} ShogiMove;
+
+/* A whole position crossing the interface. */
+typedef struct ShogiBoardState {
+    uint8_t squares[81];  /* piece code of each square, square order */
+    uint8_t hands[2][7];  /* [side][hand type] counts, sente first */
+    uint8_t spare;        /* neither written nor read by the engine */
+    int32_t side;         /* side to move: 0 sente, 1 gote */
+    int32_t ply;          /* moves played */
+} ShogiBoardState;
+
+HV_STATIC_ASSERT(sizeof(ShogiMove) == 4, "ShogiMove must be 4 bytes");
+HV_STATIC_ASSERT(offsetof(ShogiMove, to) == 1, "ShogiMove.to at byte 1");
+HV_STATIC_ASSERT(offsetof(ShogiMove, promote) == 2, "ShogiMove.promote at byte 2");
+HV_STATIC_ASSERT(sizeof(ShogiBoardState) == 104, "ShogiBoardState must be 104 bytes");
+HV_STATIC_ASSERT(offsetof(ShogiBoardState, hands) == 81, "sente hand at 81");
+HV_STATIC_ASSERT(offsetof(ShogiBoardState, hands) + 7 == 88, "gote hand at 88");
+HV_STATIC_ASSERT(offsetof(ShogiBoardState, spare) == 95, "spare byte at 95");
+HV_STATIC_ASSERT(offsetof(ShogiBoardState, side) == 96, "side to move at 96");
+HV_STATIC_ASSERT(offsetof(ShogiBoardState, ply) == 100, "ply count at 100");
+HV_STATIC_ASSERT(sizeof(Hv_result) == 4 && sizeof(ShogiHandicap) == 4, "32-bit codes");
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* HALVEXA_H */

@@ -1,0 +1,270 @@
+#include "position.h"
+
+#include <cstring>
+
+// The table lives beside ComputeHash so that every program that hashes a
+// position also links its initialiser; a static library drops translation
+// units nobody references, static initialisers included.
+ZobristTable g_zobrist;
+
+namespace {
+
+struct ZobristInitialiser {
+    ZobristInitialiser() { FillZobristTable(g_zobrist); }
+};
+const ZobristInitialiser g_zobristInitialiser;
+
+constexpr u8 kFreeSlider[8] = {kNoSquare, 0, 0, 0, 0, 0, 0, 0};
+
+}  // namespace
+
+u64 ComputeHash(const u8 board[kBoardSize]) {
+    u64 hash = 0;
+    for (int row = 0; row < 9; ++row) {
+        for (int column = 0; column < 9; ++column) {
+            int sq = MakeSquare(row, column);
+            hash ^= ZobristKey(sq, board[BoardIndex(sq)]);
+        }
+    }
+    return hash;
+}
+
+// ---------------------------------------------------------------------------
+// Hands
+
+void PackHands(const u8 counts[kHandTypes], u32& word0, u32& word1) {
+    int pawns = counts[kPawn] < kMaxPackedPawns ? counts[kPawn] : kMaxPackedPawns;
+    word0 = (u32{1} << pawns) - 1;
+    word1 = 0;
+    for (int t = 1; t < kHandTypes; ++t) {
+        int n = counts[t] < kMaxPackedPieces ? counts[t] : kMaxPackedPieces;
+        word1 |= ((u32{1} << n) - 1) << (4 * t + 4);
+    }
+}
+
+void UnpackHands(u32 word0, u32 word1, u8 counts[kHandTypes]) {
+    for (int t = 0; t < kHandTypes; ++t) counts[t] = static_cast<u8>(HandCount(word0, word1, t));
+}
+
+int HandCount(u32 word0, u32 word1, int type) {
+    if (type == kPawn) return BitLength(word0);
+    if (type < 1 || type >= kHandTypes) return 0;
+    return BitLength((word1 >> (4 * type + 4)) & 15);
+}
+
+// ---------------------------------------------------------------------------
+// Slider records
+
+bool SliderRecordRange(int kind, int& first, int& last) {
+    if (!IsSliderKind(kind)) return false;
+    switch (kind & kTypeMask) {
+    case kLance: first = 0; last = 3; return true;
+    case kBishop: first = 4; last = 5; return true;
+    case kRook: first = 6; last = 7; return true;
+    default: return false;
+    }
+}
+
+int CShogiPosition::TakeSliderRecord(int kind) {
+    int first, last;
+    if (!SliderRecordRange(kind, first, last)) return -1;
+    for (int i = first; i < last; ++i) {
+        if (sliders[i].square == kNoSquare) return i;
+    }
+    return last;
+}
+
+int CShogiPosition::FindSliderRecord(int sq, int kind) const {
+    int first, last;
+    if (!SliderRecordRange(kind, first, last)) return -1;
+    for (int i = first; i <= last; ++i) {
+        if (sliders[i].square == sq) return i;
+    }
+    return -1;
+}
+
+void CShogiPosition::FreeSliderRecords() {
+    for (ShogiSliderRecord& record : sliders) std::memcpy(&record, kFreeSlider, sizeof record);
+}
+
+// ---------------------------------------------------------------------------
+// Rays and single pieces
+
+int CShogiPosition::RayEnd(int sq, int d) const {
+    const int step = kDirectionOffset[d];
+    int idx = BoardIndex(sq) + step;
+    while (board[idx] == kEmpty) idx += step;
+    return idx;
+}
+
+int CShogiPosition::RayLength(int sq, int d) const {
+    int end = RayEnd(sq, d);
+    int length = (end - BoardIndex(sq)) / kDirectionOffset[d];
+    return board[end] == kWall ? length - 1 : length;
+}
+
+int CShogiPosition::MarkRay(int side, int sq, int d) {
+    const int step = kDirectionOffset[d];
+    const u32 bit = SlideBit(d);
+    u32* words = attacks[side];
+    int idx = BoardIndex(sq) + step;
+    int length = 1;
+    for (; board[idx] == kEmpty; idx += step, ++length) words[idx] |= bit;
+    words[idx] |= bit;
+    return board[idx] == kWall ? length - 1 : length;
+}
+
+int CShogiPosition::ClearRay(int side, int sq, int d) {
+    const int step = kDirectionOffset[d];
+    const u32 keep = ~SlideBit(d);
+    u32* words = attacks[side];
+    int idx = BoardIndex(sq) + step;
+    int length = 1;
+    for (; board[idx] == kEmpty; idx += step, ++length) words[idx] &= keep;
+    words[idx] &= keep;
+    return board[idx] == kWall ? length - 1 : length;
+}
+
+void CShogiPosition::AddPieceAttacks(int side, int sq, int kind) {
+    const ShogiPieceMoves& moves = PieceMoves(side, kind);
+    if (moves.slides[0] != kListEnd) {
+        ShogiSliderRecord& record = sliders[TakeSliderRecord(kind)];
+        std::memcpy(&record, kFreeSlider, sizeof record);
+        record.square = static_cast<u8>(sq);
+        record.side = static_cast<u8>(side);
+        for (int i = 0; moves.slides[i] != kListEnd; ++i) {
+            record.rays[i] = static_cast<u8>(MarkRay(side, sq, moves.slides[i]));
+        }
+    }
+    u32* words = attacks[side];
+    for (int i = 0; moves.steps[i] != kListEnd; ++i) {
+        int d = moves.steps[i];
+        words[BoardIndex(sq) + kDirectionOffset[d]] |= StepBit(d);
+    }
+    if ((kind & kPieceKindMask) == kKing) kingSquare[side] = static_cast<u8>(sq);
+}
+
+u32 CShogiPosition::PieceAttackBits(int side, int kind, int from, int target) const {
+    const ShogiPieceMoves& moves = PieceMoves(side, kind);
+    u32 bits = 0;
+    int d = DirectionBetween(from, target);
+    for (int i = 0; d >= 0 && moves.slides[i] != kListEnd; ++i) {
+        if (moves.slides[i] != d) continue;
+        int idx = BoardIndex(from) + kDirectionOffset[d];
+        while (idx != BoardIndex(target) && board[idx] == kEmpty) idx += kDirectionOffset[d];
+        if (idx == BoardIndex(target)) bits |= SlideBit(d);
+    }
+    for (int i = 0; moves.steps[i] != kListEnd; ++i) {
+        int step = moves.steps[i];
+        if (from + kDirectionOffset[step] == target) bits |= StepBit(step);
+    }
+    return bits;
+}
+
+// ---------------------------------------------------------------------------
+// From-scratch computations
+
+void CShogiPosition::Rebuild() {
+    hash = ComputeHash(board);
+    RebuildAttacks();
+}
+
+void CShogiPosition::RebuildAttacks() {
+    FreeSliderRecords();
+    ComputeAttacks(kSente);
+    ComputeAttacks(kGote);
+    UpdatePins(0xFFFFFFFFu);
+}
+
+void CShogiPosition::ComputeAttacks(int side) {
+    std::memset(attacks[side], 0, sizeof attacks[side]);
+    kingSquare[side] = kNoSquare;
+    // This side's old records go first, so that a lone call is repeatable.
+    for (ShogiSliderRecord& record : sliders) {
+        if (record.square != kNoSquare && record.side == side) {
+            std::memcpy(&record, kFreeSlider, sizeof record);
+        }
+    }
+    for (int row = 0; row < 9; ++row) {
+        for (int column = 0; column < 9; ++column) {
+            int sq = MakeSquare(row, column);
+            int code = At(sq);
+            if (IsPieceCode(code) && PieceSide(code) == side) {
+                AddPieceAttacks(side, sq, PieceKind(code));
+            }
+        }
+    }
+}
+
+void CShogiPosition::UpdatePins(u32 mask) {
+    for (int side = 0; side < 2; ++side) {
+        u32 directions = (mask >> (16 * side)) & 0xFF;
+        if (directions == 0xFF) std::memset(pins[side], 0, sizeof pins[side]);
+        int king = kingSquare[side];
+        if (!IsBoardSquare(king)) continue;
+        for (; directions; directions &= directions - 1) {
+            RescanPin(side, king, LowestBit(directions));
+        }
+    }
+}
+
+void CShogiPosition::RescanPin(int side, int king, int d) {
+    const int step = -kDirectionOffset[d];
+    const u32* enemy = attacks[side ^ 1];
+    u8* map = pins[side];
+    int idx = BoardIndex(king) + step;
+    for (; board[idx] == kEmpty; idx += step) map[idx] = 0;
+    if (board[idx] == kWall) return;
+    int code = board[idx];
+    if (IsPieceCode(code) && PieceSide(code) == side && (enemy[idx] & SlideBit(d))) {
+        map[idx] = static_cast<u8>(kSlideBitShift + d);
+        idx += step;
+    }
+    for (; board[idx] != kWall; idx += step) map[idx] = 0;
+}
+
+bool CShogiPosition::IsInCheck(int side) const {
+    int king = kingSquare[side];
+    if (!IsBoardSquare(king)) return false;
+    return AttacksOn(side ^ 1, king) != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Set-up and transforms
+
+void CShogiPosition::FillWalls() {
+    std::memset(board, kWall, sizeof board);
+}
+
+int CShogiPosition::SetFromBoard(const u8 source[kBoardSize], const u8 senteHand[kHandTypes],
+                                 const u8 goteHand[kHandTypes]) {
+    u8 squares[kBoardSize];
+    std::memcpy(squares, source, sizeof squares);
+    FillWalls();
+    for (int row = 0; row < 9; ++row) {
+        for (int column = 0; column < 9; ++column) {
+            int idx = BoardIndex(MakeSquare(row, column));
+            board[idx] = squares[idx];
+        }
+    }
+    PackHands(senteHand, hands[kSente][0], hands[kSente][1]);
+    PackHands(goteHand, hands[kGote][0], hands[kGote][1]);
+    Rebuild();
+    return 0;
+}
+
+void CShogiPosition::Flip(CShogiPosition& dst) const {
+    u8 turned[kBoardSize];
+    std::memset(turned, kWall, sizeof turned);
+    for (int row = 0; row < 9; ++row) {
+        for (int column = 0; column < 9; ++column) {
+            int sq = MakeSquare(row, column);
+            u8 code = At(sq);
+            turned[BoardIndex(RotateSquare(sq))] = IsPieceCode(code) ? code ^ kGoteBit : code;
+        }
+    }
+    u32 turnedHands[2][2] = {{hands[kGote][0], hands[kGote][1]},
+                             {hands[kSente][0], hands[kSente][1]}};
+    std::memcpy(dst.board, turned, sizeof turned);
+    std::memcpy(dst.hands, turnedHands, sizeof turnedHands);
+}

@@ -1,0 +1,292 @@
+// The engine's position: a walled board, both hands, the Zobrist hash and the
+// attack, pin and slider data that move generation reads and that making and
+// unmaking moves keeps up to date. It is a plain value, copied as one block.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <type_traits>
+
+#include "random.h"
+#include "types.h"
+
+// ---------------------------------------------------------------------------
+// Piece movement
+
+constexpr u8 kListEnd = 255;
+
+// How one piece kind moves for one side: slide directions, then step (and
+// knight jump) directions, both as direction indices ended by kListEnd. The
+// slide order is the order of the ray lengths in a slider record and, with
+// the steps, the order in which moves are generated.
+struct ShogiPieceMoves {
+    u8 slides[5];
+    u8 steps[9];
+};
+
+struct ShogiPieceMoveTable {
+    ShogiPieceMoves moves[2][16];  // [side][kind]
+};
+
+namespace position_detail {
+
+constexpr ShogiPieceMoves MakeMoves(std::initializer_list<int> slides,
+                                    std::initializer_list<int> steps) {
+    ShogiPieceMoves m{};
+    int i = 0;
+    for (int d : slides) m.slides[i++] = static_cast<u8>(d);
+    for (; i < 5; ++i) m.slides[i] = kListEnd;
+    i = 0;
+    for (int d : steps) m.steps[i++] = static_cast<u8>(d);
+    for (; i < 9; ++i) m.steps[i] = kListEnd;
+    return m;
+}
+
+constexpr u8 MirrorDirection(u8 d) {
+    return d == kListEnd ? kListEnd : static_cast<u8>(OppositeDirection(d));
+}
+
+// Sente's lists are written out; gote's are the same with every offset
+// negated. Direction 5 is -16 (toward row 0), 6 is -17, 4 is -15, 7 is -1,
+// 3 is +1, 1 is +16, 0 is +15, 2 is +17; jump 10 is -33 and 11 is -31.
+constexpr ShogiPieceMoveTable MakePieceMoveTable() {
+    ShogiPieceMoveTable t{};
+    const ShogiPieceMoves gold = MakeMoves({}, {5, 6, 4, 7, 3, 1});
+    ShogiPieceMoves* s = t.moves[kSente];
+    s[kPawn] = MakeMoves({}, {5});
+    s[kLance] = MakeMoves({5}, {});
+    s[kKnight] = MakeMoves({}, {10, 11});
+    s[kSilver] = MakeMoves({}, {5, 6, 4, 0, 2});
+    s[kGold] = gold;
+    s[kBishop] = MakeMoves({6, 4, 0, 2}, {});
+    s[kRook] = MakeMoves({5, 7, 3, 1}, {});
+    s[kKing] = MakeMoves({}, {5, 6, 4, 7, 3, 1, 0, 2});
+    s[kProPawn] = gold;
+    s[kProLance] = gold;
+    s[kProKnight] = gold;
+    s[kProSilver] = gold;
+    s[kWall] = gold;
+    s[kHorse] = MakeMoves({6, 4, 0, 2}, {5, 7, 3, 1});
+    s[kDragon] = MakeMoves({5, 7, 3, 1}, {6, 4, 0, 2});
+    s[kEmpty] = MakeMoves({}, {});
+    for (int kind = 0; kind < 16; ++kind) {
+        for (int i = 0; i < 5; ++i) {
+            t.moves[kGote][kind].slides[i] = MirrorDirection(s[kind].slides[i]);
+        }
+        for (int i = 0; i < 9; ++i) {
+            t.moves[kGote][kind].steps[i] = MirrorDirection(s[kind].steps[i]);
+        }
+    }
+    return t;
+}
+
+}  // namespace position_detail
+
+inline constexpr ShogiPieceMoveTable kPieceMoveTable = position_detail::MakePieceMoveTable();
+
+// Any code may be passed: the side and kind are masked into the table.
+inline const ShogiPieceMoves& PieceMoves(int side, int code) {
+    return kPieceMoveTable.moves[side & 1][code & kPieceKindMask];
+}
+inline bool IsSliderKind(int kind) {
+    return PieceMoves(kSente, kind).slides[0] != kListEnd;
+}
+
+// ---------------------------------------------------------------------------
+// Bit operations
+
+namespace position_detail {
+
+struct PopCountTable {
+    u8 counts[256];
+};
+constexpr PopCountTable MakePopCountTable() {
+    PopCountTable t{};
+    for (int i = 1; i < 256; ++i) t.counts[i] = static_cast<u8>((i & 1) + t.counts[i >> 1]);
+    return t;
+}
+
+// Direction from a square toward another by (row delta + 8, column delta + 8).
+struct DirectionTable {
+    i8 direction[17][17];
+};
+constexpr DirectionTable MakeDirectionTable() {
+    DirectionTable t{};
+    for (int dr = -8; dr <= 8; ++dr) {
+        for (int dc = -8; dc <= 8; ++dc) {
+            int d = -1;
+            if (dr == 0 && dc != 0) d = dc > 0 ? 3 : 7;
+            else if (dc == 0 && dr != 0) d = dr > 0 ? 1 : 5;
+            else if (dr == dc && dr != 0) d = dr > 0 ? 2 : 6;
+            else if (dr == -dc && dr != 0) d = dr > 0 ? 0 : 4;
+            t.direction[dr + 8][dc + 8] = static_cast<i8>(d);
+        }
+    }
+    return t;
+}
+
+}  // namespace position_detail
+
+inline constexpr position_detail::PopCountTable kPopCountTable =
+    position_detail::MakePopCountTable();
+inline constexpr position_detail::DirectionTable kDirectionTable =
+    position_detail::MakeDirectionTable();
+
+// Number of significant bits: 0 for 0, 32 for a word with bit 31 set.
+inline int BitLength(u32 x) {
+#if defined(__GNUC__)
+    return x ? 32 - __builtin_clz(x) : 0;
+#else
+    int n = 0;
+    for (; x; x >>= 1) ++n;
+    return n;
+#endif
+}
+
+// Index of the lowest set bit; x must not be 0.
+inline int LowestBit(u32 x) {
+#if defined(__GNUC__)
+    return __builtin_ctz(x);
+#else
+    int n = 0;
+    for (; !(x & 1); x >>= 1) ++n;
+    return n;
+#endif
+}
+
+inline int PopCount(u32 x) {
+    const u8* t = kPopCountTable.counts;
+    return t[x & 0xFF] + t[(x >> 8) & 0xFF] + t[(x >> 16) & 0xFF] + t[x >> 24];
+}
+
+// The direction whose offset leads from internal square a toward b along a
+// row, column or diagonal; -1 when they are not aligned, equal, or either is
+// not a square (a missing king's kNoSquare among them).
+inline int DirectionBetween(int a, int b) {
+    if (!IsBoardSquare(a) || !IsBoardSquare(b)) return -1;
+    return kDirectionTable.direction[SquareRow(b) - SquareRow(a) + 8]
+                                    [SquareColumn(b) - SquareColumn(a) + 8];
+}
+
+// ---------------------------------------------------------------------------
+// Hands
+//
+// word0 holds the pawns as a unary count ((1 << n) - 1, up to 18 bits);
+// word1 holds types 1..6 as unary nibbles at bits 4t + 4 .. 4t + 7, so at
+// most four of each. Counts beyond a field's width are clamped when packing
+// so that they never spill into the next type.
+
+constexpr int kMaxPackedPawns = 18;
+constexpr int kMaxPackedPieces = 4;
+
+void PackHands(const u8 counts[kHandTypes], u32& word0, u32& word1);
+void UnpackHands(u32 word0, u32 word1, u8 counts[kHandTypes]);
+// 0 for a type outside 0..6.
+int HandCount(u32 word0, u32 word1, int type);
+
+// ---------------------------------------------------------------------------
+// Slider records
+
+// One lance, bishop, rook, horse or dragon on the board.
+struct ShogiSliderRecord {
+    u8 square;   // internal square, kNoSquare when the record is free
+    u8 side;
+    u8 rays[4];  // squares attacked along each slide, in slide-list order
+    u8 spare[2];
+};
+static_assert(sizeof(ShogiSliderRecord) == 8, "slider record layout");
+
+constexpr int kSliderRecords = 8;
+
+// Record range of a slider kind: lances 0..3, bishops and horses 4..5, rooks
+// and dragons 6..7. False for a kind that does not slide.
+bool SliderRecordRange(int kind, int& first, int& last);
+
+// ---------------------------------------------------------------------------
+// Position
+
+u64 ComputeHash(const u8 board[kBoardSize]);
+
+class CShogiPosition {
+public:
+    u8 board[kBoardSize];           // walled board, square sq at kBoardOrigin + sq
+    u32 hands[2][2];                // [side]{word0, word1}, sente first
+    u64 hash;                       // of the board alone
+    u32 attacks[2][kBoardSize];     // [side][board index]
+    u8 pins[2][kBoardSize];         // [side][board index]: 0, or 16 + d pinned along d
+    u8 kingSquare[2];               // kNoSquare without a king
+    ShogiSliderRecord sliders[kSliderRecords];
+
+    // --- squares
+    u8 At(int sq) const { return board[BoardIndex(sq)]; }
+    void Put(int sq, u8 code) { board[BoardIndex(sq)] = code; }
+    u32 AttacksOn(int side, int sq) const { return attacks[side][BoardIndex(sq)]; }
+    u8 PinOf(int side, int sq) const { return pins[side][BoardIndex(sq)]; }
+    int HandOf(int side, int type) const { return HandCount(hands[side][0], hands[side][1], type); }
+
+    // --- set-up; each returns 0 on success
+    // Every byte a wall (squares are written next by the caller).
+    void FillWalls();
+    // -1 for a code outside 0..12 and nothing changes.
+    int SetupHandicap(int code);
+    // Squares from another walled board (read at kBoardOrigin + sq, so
+    // another position's board may be passed, even this one's), hands from
+    // counts, then Rebuild.
+    int SetFromBoard(const u8 source[kBoardSize], const u8 senteHand[kHandTypes],
+                     const u8 goteHand[kHandTypes]);
+    // Handicap code 0..10 of the board and hands, or kHandicapUnknown.
+    int DetectHandicap() const;
+    // The position turned by 180 degrees with colours and hands swapped.
+    // Only dst's board and hands are written.
+    void Flip(CShogiPosition& dst) const;
+
+    // --- from-scratch computations
+    void Rebuild();         // hash, then RebuildAttacks
+    void RebuildAttacks();  // slider records, attacks of both sides, all pins
+    void ComputeAttacks(int side);
+    // Low half for sente's king, high half for gote's: bits 0..7 select the
+    // directions to rescan; a low byte of 0xFF rescans all after clearing
+    // that side's pin map.
+    void UpdatePins(u32 mask);
+    bool IsInCheck(int side) const;
+
+    // --- building blocks shared with the incremental updates
+    // Board index of the first non-empty byte (piece or wall) after sq along d.
+    int RayEnd(int sq, int d) const;
+    // Squares a slider on sq attacks along d: the empty ones and the first
+    // occupied one unless it is the wall.
+    int RayLength(int sq, int d) const;
+    // Sets (or clears) side's slide bit of d on every index after sq along d
+    // up to and including the first non-empty one; returns RayLength.
+    int MarkRay(int side, int sq, int d);
+    int ClearRay(int side, int sq, int d);
+    // The attacks of a piece of side and kind newly standing on sq: a slider
+    // record and slide bits for each ray, step bits, and the king square.
+    void AddPieceAttacks(int side, int sq, int kind);
+    // The bits that a piece of side and kind standing on from would add to
+    // the attack word at square target on the current board.
+    u32 PieceAttackBits(int side, int kind, int from, int target) const;
+    // First free record of the kind's range, else the range's last record.
+    int TakeSliderRecord(int kind);
+    // Record of the slider on sq within its kind's range, or -1.
+    int FindSliderRecord(int sq, int kind) const;
+    void FreeSliderRecords();
+    // Rescans one direction of side's king, which must be on the board.
+    void RescanPin(int side, int king, int d);
+};
+
+static_assert(std::is_trivially_copyable<CShogiPosition>::value, "copied as one block");
+static_assert(std::is_standard_layout<CShogiPosition>::value, "fixed layout");
+static_assert(offsetof(CShogiPosition, hands) == 208, "position layout");
+static_assert(offsetof(CShogiPosition, hash) == 224, "position layout");
+static_assert(offsetof(CShogiPosition, attacks) == 232, "position layout");
+static_assert(offsetof(CShogiPosition, pins) == 232 + 2 * 4 * kBoardSize, "position layout");
+static_assert(offsetof(CShogiPosition, kingSquare) == 232 + 2 * 4 * kBoardSize + 2 * kBoardSize,
+              "position layout");
+static_assert(offsetof(CShogiPosition, sliders) == offsetof(CShogiPosition, kingSquare) + 2,
+              "position layout");
+static_assert(sizeof(CShogiPosition) == 2384, "same size on every target");
+
+// Side to move at the start of a set-up: sente in the even game, gote (the
+// handicap giver) otherwise; -1 for a code outside 0..12.
+int HandicapFirstSide(int code);

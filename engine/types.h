@@ -1,0 +1,174 @@
+// Shared engine types: square encodings, piece codes, directions, moves and
+// the search callback. The records that cross the library boundary come from
+// the public header so that there is one definition of their layout.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "halvexa.h"
+
+using u8 = std::uint8_t;
+using i8 = std::int8_t;
+using u16 = std::uint16_t;
+using u32 = std::uint32_t;
+using i32 = std::int32_t;
+using u64 = std::uint64_t;
+
+// ---------------------------------------------------------------------------
+// Sides
+
+enum : int {
+    kSente = 0,  // first player, moves toward row 0
+    kGote = 1,   // second player, moves toward row 8; always the handicap giver
+};
+
+// ---------------------------------------------------------------------------
+// Squares
+//
+// External square: 9 * row + column (0..80), used by the records.
+// Internal square: row * 16 + column (0..136 with gaps). Rotating the board by
+// 180 degrees maps internal square sq to 136 - sq.
+// Board index: internal square + kBoardOrigin, an index into the walled
+// 13 x 16 board, where every byte that is not a square holds the wall code.
+
+constexpr int kBoardSize = 208;
+constexpr int kBoardOrigin = 34;
+constexpr int kSquareCount = 81;
+constexpr int kLastSquare = 136;
+constexpr u8 kNoSquare = 255;
+
+constexpr int SquareRow(int sq) { return sq >> 4; }
+constexpr int SquareColumn(int sq) { return sq & 15; }
+constexpr int MakeSquare(int row, int column) { return row * 16 + column; }
+constexpr int RotateSquare(int sq) { return kLastSquare - sq; }
+constexpr int BoardIndex(int sq) { return sq + kBoardOrigin; }
+constexpr bool IsBoardSquare(int sq) {
+    return sq >= 0 && sq <= kLastSquare && SquareRow(sq) < 9 && SquareColumn(sq) < 9;
+}
+constexpr int ExternalToInternal(int ext) { return ext / 9 * 16 + ext % 9; }
+constexpr int InternalToExternal(int sq) { return (sq >> 4) * 9 + (sq & 15); }
+
+// Internal square of the i-th of the 81 squares in row order.
+constexpr int NthSquare(int i) { return ExternalToInternal(i); }
+
+// ---------------------------------------------------------------------------
+// Piece codes: bits 0..2 the type, bit 3 promoted, bit 4 gote's piece.
+
+enum ShogiPiece : u8 {
+    kPawn = 0,
+    kLance = 1,
+    kKnight = 2,
+    kSilver = 3,
+    kGold = 4,
+    kBishop = 5,
+    kRook = 6,
+    kKing = 7,
+    kProPawn = 8,
+    kProLance = 9,
+    kProKnight = 10,
+    kProSilver = 11,
+    kWall = 12,  // only around the walled board, never a piece
+    kHorse = 13,
+    kDragon = 14,
+    kEmpty = 15,
+};
+
+constexpr u8 kPromotedBit = 8;
+constexpr u8 kGoteBit = 16;
+constexpr u8 kTypeMask = 7;       // unpromoted type, also the hand type of a capture
+constexpr u8 kPieceKindMask = 15; // type with the promotion bit
+constexpr int kHandTypes = 7;     // pawn .. rook
+constexpr int kPieceCodes = 32;
+
+// A code that may stand on a square as a piece of some side.
+constexpr bool IsPieceCode(int code) {
+    return code >= 0 && code < kPieceCodes && (code & kPieceKindMask) != kEmpty &&
+           (code & kPieceKindMask) != kWall;
+}
+constexpr int PieceSide(int code) { return (code >> 4) & 1; }
+constexpr int PieceKind(int code) { return code & kPieceKindMask; }
+constexpr u8 MakePiece(int side, int kind) { return static_cast<u8>(kind | (side << 4)); }
+
+// ---------------------------------------------------------------------------
+// Directions
+//
+// Indices 0..7 are the eight neighbours; the opposite of d is d ^ 4. Indices
+// 8..11 are the knight jumps; the opposite of j is j ^ 3. An attack word has
+// bit d for a step or jump by direction d and bit 16 + d for a slide.
+
+constexpr int kDirections = 8;
+constexpr int kDirectionsWithJumps = 12;
+constexpr i8 kDirectionOffset[kDirectionsWithJumps] = {
+    15, 16, 17, 1, -15, -16, -17, -1,  // neighbours
+    31, 33, -33, -31,                  // knight jumps
+};
+constexpr int OppositeDirection(int d) { return d < kDirections ? d ^ 4 : d ^ 3; }
+constexpr u32 kSlideBitShift = 16;
+constexpr u32 kStepBitsMask = 0x0FFF;
+constexpr u32 kSlideBitsMask = 0x00FF0000;
+constexpr u32 SlideBit(int d) { return u32{1} << (kSlideBitShift + d); }
+constexpr u32 StepBit(int d) { return u32{1} << d; }
+
+// ---------------------------------------------------------------------------
+// Moves
+
+// from values shared by both move encodings.
+enum : u8 {
+    kFromDrop = 240,         // 240 + hand type
+    kFromLastDrop = 246,     // rook drop
+    kFromIllegalLoss = 250,  // 反則負け, records only
+    kFromImpasse = 251,      // 持将棋 (also 252), records only
+    kFromImpasse2 = 252,
+    kFromResign = 253,       // 投了
+    kFromNull = 254,         // null move, quiescence search only
+    kFromInterrupted = 255,  // 中断, records only
+    kFromFirstSpecial = 250,
+};
+
+// The engine's own move: squares are internal squares.
+struct ShogiInternalMove {
+    u8 from;     // internal square, kFromDrop + type, or a special move
+    u8 to;       // internal square
+    u8 promote;  // 1 promote, 0 not
+    u8 extra;    // belongs to the list that carries the move; not its identity
+};
+
+static_assert(sizeof(ShogiMove) == 4, "ShogiMove layout");
+static_assert(sizeof(ShogiInternalMove) == 4, "ShogiInternalMove layout");
+static_assert(sizeof(ShogiBoardState) == 104, "ShogiBoardState layout");
+static_assert(offsetof(ShogiBoardState, hands) == 81, "ShogiBoardState sente hand");
+static_assert(offsetof(ShogiBoardState, hands[1]) == 88, "ShogiBoardState gote hand");
+static_assert(offsetof(ShogiBoardState, side) == 96, "ShogiBoardState side");
+static_assert(offsetof(ShogiBoardState, ply) == 100, "ShogiBoardState ply");
+
+// Counts a hand may hold: 18 pawns, 4 lances, knights, silvers and golds,
+// 2 bishops and rooks.
+constexpr u8 kMaxHandCount[kHandTypes] = {18, 4, 4, 4, 4, 2, 2};
+
+// DetectHandicap's answer for a position that is no standard set-up.
+constexpr int kHandicapUnknown = 13;
+constexpr int kLastHandicap = Hv_handicap_empty;
+
+// ---------------------------------------------------------------------------
+// Search callback
+
+// How a running search reports to and asks its owner. The owner is never
+// deleted through this interface, so the destructor is protected and not
+// virtual: the slot order is exactly the three operations below.
+class CShogiTurnCallback {
+public:
+    // Nonzero asks the running search to stop.
+    virtual bool IsAborted() = 0;
+    // Never called; it keeps the slot of the third operation in place.
+    virtual void Reserved(u32 value) = 0;
+    // The principal variation after a finished iteration.
+    virtual void OnPrincipalVariation(i32 side, const ShogiInternalMove* moves, i32 count,
+                                      i32 value) = 0;
+
+protected:
+    CShogiTurnCallback() = default;
+    CShogiTurnCallback(const CShogiTurnCallback&) = default;
+    CShogiTurnCallback& operator=(const CShogiTurnCallback&) = default;
+    ~CShogiTurnCallback() = default;
+};

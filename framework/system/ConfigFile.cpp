@@ -1,0 +1,215 @@
+#include "system/ConfigFile.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <io.h>
+#endif
+
+namespace {
+
+const char kTempSuffix[] = ".tmp";
+
+// The file is read in binary and CR LF folded by hand: the C runtime's text
+// mode would also stop at a Ctrl-Z byte, and a later save would then drop
+// everything after it.
+std::string FoldLineEnds(const std::string& raw) {
+    std::string text;
+    text.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') {
+            continue;
+        }
+        text += raw[i];
+    }
+    return text;
+}
+
+bool ReadStream(FILE* file, std::string& raw) {
+    char buffer[65536];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        raw.append(buffer, count);
+    }
+    return !std::ferror(file);
+}
+
+// Tells a file that is not there from one that is there but cannot be read,
+// so that a later save does not replace settings it never saw.
+ConfigFile::LoadStatus ReadWholeFile(const std::string& path, std::string& text) {
+    errno = 0;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        return errno == ENOENT ? ConfigFile::Missing : ConfigFile::UnreadableFile;
+    }
+    std::string raw;
+    bool readOk = ReadStream(file, raw);
+    bool closeOk = std::fclose(file) == 0;
+    if (!readOk || !closeOk) {
+        return ConfigFile::UnreadableFile;
+    }
+    text = FoldLineEnds(raw);
+    return ConfigFile::Loaded;
+}
+
+// Text mode turns every newline into CR LF on Windows.
+bool WriteWholeFile(const std::string& path, const std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        return false;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    ok = std::fflush(file) == 0 && ok;
+#ifdef _WIN32
+    ok = _commit(_fileno(file)) == 0 && ok;
+#endif
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to) {
+#ifdef _WIN32
+    return MoveFileExA(from.c_str(), to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
+}  // namespace
+
+ConfigEntry::ConfigEntry() {}
+
+ConfigEntry::ConfigEntry(const std::string& key, const std::string& value)
+    : Key(key), Value(value) {}
+
+ConfigSection::ConfigSection(const std::string& name, const std::vector<ConfigEntry>& entries)
+    : Name(name), Entries(entries) {}
+
+ConfigFile::ConfigFile() : status_(NotLoaded) {}
+
+bool ConfigFile::Load(const std::string& path) {
+    std::string text;
+    status_ = ReadWholeFile(path, text);
+    if (status_ == UnreadableFile) {
+        failedPath_ = path;
+    }
+    if (status_ != Loaded) {
+        return false;
+    }
+    if (failedPath_ == path) {
+        failedPath_.clear();
+    }
+    sections_.clear();
+    Parse(text);
+    return true;
+}
+
+void ConfigFile::Parse(const std::string& text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();  // a last line without its newline keeps every character
+        }
+        ParseLine(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+// Blank lines are skipped, and so are lines the format gives no meaning:
+// a "[" alone, a line without "=", and an entry before the first section.
+// Saving therefore drops such lines, never a section or an entry.
+void ConfigFile::ParseLine(const std::string& line) {
+    if (line.empty()) {
+        return;
+    }
+    if (line[0] == '[') {
+        if (line.size() >= 2) {
+            // Only the first and the last character are cut: "[abc]x" names "abc]".
+            sections_.push_back(ConfigSection(line.substr(1, line.size() - 2),
+                                              std::vector<ConfigEntry>()));
+        }
+        return;
+    }
+    size_t equals = line.find('=');
+    if (equals == std::string::npos || sections_.empty()) {
+        return;
+    }
+    sections_.back().Entries.push_back(
+        ConfigEntry(line.substr(0, equals), line.substr(equals + 1)));
+}
+
+bool ConfigFile::Get(const std::string& section, const std::string& key,
+                     std::string& value) const {
+    for (const ConfigSection& s : sections_) {
+        if (s.Name != section) {
+            continue;
+        }
+        for (const ConfigEntry& e : s.Entries) {
+            if (e.Key == key) {
+                value = e.Value;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool ConfigFile::Set(const std::string& section, const std::string& key,
+                     const std::string& value) {
+    ConfigSection* target = nullptr;
+    for (ConfigSection& s : sections_) {
+        if (s.Name == section) {
+            target = &s;
+            break;
+        }
+    }
+    if (!target) {
+        sections_.push_back(ConfigSection(section, std::vector<ConfigEntry>()));
+        target = &sections_.back();
+    }
+    for (ConfigEntry& e : target->Entries) {
+        if (e.Key == key) {
+            e.Value = value;
+            return true;
+        }
+    }
+    target->Entries.push_back(ConfigEntry(key, value));
+    return true;
+}
+
+// The file is written next to its target first and moved over it only once
+// it is complete, so a failed write never leaves a truncated config.txt.
+bool ConfigFile::Save(const std::string& path) const {
+    if (WouldDropUnreadFile(path)) {
+        return false;
+    }
+    const std::string temp = path + kTempSuffix;
+    if (!WriteWholeFile(temp, WrittenForm()) || !ReplaceFile(temp, path)) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Until that file has been read whole, its content is not in the model.
+bool ConfigFile::WouldDropUnreadFile(const std::string& path) const {
+    return !failedPath_.empty() && failedPath_ == path;
+}
+
+std::string ConfigFile::WrittenForm() const {
+    std::string text;
+    for (size_t i = 0; i < sections_.size(); ++i) {
+        if (i > 0) {
+            text += '\n';
+        }
+        text += '[' + sections_[i].Name + "]\n";
+        for (const ConfigEntry& e : sections_[i].Entries) {
+            text += e.Key + '=' + e.Value + '\n';
+        }
+    }
+    return text;
+}
