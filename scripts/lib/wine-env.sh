@@ -12,6 +12,8 @@ export LANG=ja_JP.UTF-8
 export LC_ALL=ja_JP.UTF-8
 # No Mono or Gecko installer prompts while the prefix is made.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# Bumped whenever the prefix's settings change, so old prefixes are updated.
+KV_PREFIX_VERSION=2
 
 # Face names the game and its tests ask for, all served by IPAGothic.
 KV_FONT_FACES=("ＭＳ ゴシック" "ＭＳ Ｐゴシック" "ＭＳ 明朝" "ＭＳ Ｐ明朝" "MS Gothic" "MS PGothic"
@@ -29,8 +31,32 @@ kv_wine_registry() {
         printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n'
         for face in "${KV_FONT_FACES[@]}"; do printf '"%s"="IPAGothic"\r\n' "$face"; done
         printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\r\n"Auto"="0"\r\n"Debugger"=""\r\n'
+        # Xvfb runs no window manager: handing windows to one costs seconds
+        # per hide or destroy. scripts/play turns this back on for a desktop.
+        printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n'
     } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } > "$reg"
     wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1
+}
+
+kv_wine_boot() {
+    wineboot -i >/dev/null 2>&1
+}
+
+# Runs one of the functions above to completion (every Wine process of the
+# prefix ended), on a private display when the caller has none.
+kv_wine_run_with_display() {
+    if [ -z "${DISPLAY:-}" ]; then
+        xvfb-run -a -s "-screen 0 1024x768x24" bash -c \
+            "$(declare -f "$1"); $(declare -p KV_FONT_FACES); $1 </dev/null >/dev/null 2>&1; wineserver -w"
+    else
+        "$1" </dev/null >/dev/null 2>&1
+        wineserver -w
+    fi
+}
+
+# Window-manager handling for a real desktop (Y) or a bare test display (N).
+kv_wine_managed_windows() {
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$1" /f >/dev/null 2>&1
 }
 
 # Makes the prefix once; later calls return at once. Serialised with a lock so
@@ -39,19 +65,18 @@ kv_wine_prefix_init() {
     mkdir -p "$(dirname "$WINEPREFIX")"
     (
         flock 9
-        [ -f "$WINEPREFIX/.kv-ready" ] && exit 0
-        rm -rf "$WINEPREFIX"
-        if [ -z "${DISPLAY:-}" ]; then
-            xvfb-run -a -s "-screen 0 1024x768x24" bash -c "wineboot -i >/dev/null 2>&1; wineserver -w"
-            xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$(declare -f kv_wine_registry); $(declare -p KV_FONT_FACES); kv_wine_registry; wineserver -w"
-        else
-            wineboot -i >/dev/null 2>&1
-            wineserver -w
-            kv_wine_registry
-            wineserver -w
+        if [ -f "$WINEPREFIX/.kv-ready" ]; then
+            [ "$(cat "$WINEPREFIX/.kv-ready")" = "$KV_PREFIX_VERSION" ] && exit 0
+            # Made by an older version of this script: only the settings changed.
+            kv_wine_run_with_display kv_wine_registry
+            echo "$KV_PREFIX_VERSION" > "$WINEPREFIX/.kv-ready"
+            exit 0
         fi
+        rm -rf "$WINEPREFIX"
+        kv_wine_run_with_display kv_wine_boot
         [ -f "$WINEPREFIX/system.reg" ] || { echo "error: wineboot did not create $WINEPREFIX" >&2; exit 1; }
-        touch "$WINEPREFIX/.kv-ready"
+        kv_wine_run_with_display kv_wine_registry
+        echo "$KV_PREFIX_VERSION" > "$WINEPREFIX/.kv-ready"
     ) 9>"$WINEPREFIX.lock"
 }
 
