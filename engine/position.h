@@ -273,6 +273,72 @@ public:
     void FreeSliderRecords();
     // Rescans one direction of side's king, which must be on the board.
     void RescanPin(int side, int king, int d);
+
+    // --- move generation
+    // Every generator appends moves of side to the caller's list, which must
+    // have room for all of them (kMaxMoves is enough for any position), and
+    // returns how many it wrote. Only legal moves come out: none leaves the
+    // mover's king attacked, none drops a second pawn into a column, mates
+    // with a dropped pawn or leaves a piece that can never move again.
+    // A king is never captured: positions where that is possible are
+    // illegal records, and no move list offers the capture.
+    int GenerateLegalMoves(int side, ShogiMoveEntry* list) const;
+    // The legal moves that give check; 0 when the opponent has no king.
+    int GenerateChecks(int side, ShogiMoveEntry* list) const;
+    // For a side not in check.
+    int GenerateBoardMoves(int side, ShogiMoveEntry* list) const;
+    int GenerateDrops(int side, ShogiMoveEntry* list) const;
+    // For a side in check.
+    int GenerateEvasions(int side, ShogiMoveEntry* list) const;
+    // Board moves onto target by pieces neither pinned nor the king.
+    int GenerateBlockingMoves(int side, int target, ShogiMoveEntry* list) const;
+    int GenerateInterposingDrops(int side, int target, ShogiMoveEntry* list) const;
+    int GenerateCheckingDrops(int side, ShogiMoveEntry* list) const;
+    // Keeps, in order and in place, the n moves of side that check the
+    // opponent's king; returns how many are kept.
+    int FilterCheckingMoves(int side, ShogiMoveEntry* list, int n) const;
+    // Whether side's pawn dropped in front of the opponent's king would
+    // leave the opponent without an evasion.
+    bool IsPawnDropMate(int side) const;
+
+    // The search's lists: the same rules, except that non-promotions which
+    // are never better than the promotion are left out (see movegen.cpp).
+    int GenerateSearchMoves(int side, ShogiScoredMove* list) const;
+    // As GenerateSearchMoves, but an evasion drops a piece between the king
+    // and its checker only onto a square that side already defends.
+    int GenerateQuiescenceMoves(int side, ShogiScoredMove* list) const;
+    int GenerateBoardMovesScored(int side, ShogiScoredMove* list) const;
+    int GenerateDropsScored(int side, ShogiScoredMove* list) const;
+    int GenerateEvasionsScored(int side, ShogiScoredMove* list) const;
+    int GenerateBlockingMovesScored(int side, int target, ShogiScoredMove* list) const;
+    int GenerateInterposingDropsScored(int side, int target, ShogiScoredMove* list) const;
+
+    // --- making and unmaking moves
+    // Neither checks legality. A special move (from 250 up) changes nothing
+    // but still fills the undo record. A board move must move a piece of
+    // side onto an empty square or an opponent's piece other than the king.
+    void DoMove(int side, const ShogiInternalMove& move, ShogiUndoInfo& undo);
+    // Takes back the move that side made; the position must be the one that
+    // DoMove left.
+    void UndoMove(int side, const ShogiUndoInfo& undo);
+    // A piece of side and kind now stands on sq (the board already holds
+    // it): the rays through sq end there, the piece adds its attacks.
+    void AddAttacks(int side, int sq, int kind, u32& pinMask);
+    // The piece of side on sq is about to leave it (the board still holds
+    // it): its attacks go, the rays that it blocked run on through sq.
+    void RemoveAttacks(int side, int sq, u32& pinMask);
+
+    // --- building blocks of make and unmake
+    // The attacks of a piece of side and kind on sq go away, with its
+    // slider record and, for a king, its king square.
+    void RemovePieceAttacks(int side, int sq, int kind);
+    // Sliders whose rays end on sq see through it (sq is, or is about to
+    // be, empty) or stop on it (sq is, or is about to be, occupied). The
+    // content of sq itself is not read.
+    void OpenSquare(int sq);
+    void CloseSquare(int sq);
+    // UpdatePins mask bits of the king directions on which sq lies.
+    u32 PinDirections(int sq) const;
 };
 
 static_assert(std::is_trivially_copyable<CShogiPosition>::value, "copied as one block");
@@ -286,6 +352,13 @@ static_assert(offsetof(CShogiPosition, kingSquare) == 232 + 2 * 4 * kBoardSize +
 static_assert(offsetof(CShogiPosition, sliders) == offsetof(CShogiPosition, kingSquare) + 2,
               "position layout");
 static_assert(sizeof(CShogiPosition) == 2384, "same size on every target");
+
+// Room for the moves of any position in a generator's list.
+constexpr int kMaxMoves = 864;
+
+// Shuffles a search list in place: 2n swaps of two entries drawn from the
+// generator. n = 0 does nothing.
+void ShuffleMoves(CShogiRandom& random, ShogiScoredMove* list, int n);
 
 // Side to move at the start of a set-up: sente in the even game, gote (the
 // handicap giver) otherwise; -1 for a code outside 0..12.

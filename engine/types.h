@@ -134,8 +134,38 @@ struct ShogiInternalMove {
     u8 extra;    // belongs to the list that carries the move; not its identity
 };
 
+// An element of the lists that the exported candidate functions and the
+// mate solver use. The generators write only from, to and promote; the rest
+// belongs to whoever owns the list.
+struct ShogiMoveEntry {
+    ShogiInternalMove move;
+    u32 user;
+};
+
+// An element of the search's lists; the search fills score and depth.
+struct ShogiScoredMove {
+    ShogiInternalMove move;
+    i32 score;
+    i32 depth;  // depth adjustment in 1/256 ply
+};
+
+// What DoMove needs to take a move back. The side that moved is not kept:
+// UndoMove is told it.
+struct ShogiUndoInfo {
+    u8 from;
+    u8 to;
+    u8 moved;     // board move: the code that stood on from; drop: the hand type
+    u8 captured;  // board move: the code that stood on to (kEmpty for none)
+    u64 hash;     // before the move
+    u32 hands[4]; // before the move: sente word0, word1, gote word0, word1
+};
+
 static_assert(sizeof(ShogiMove) == 4, "ShogiMove layout");
 static_assert(sizeof(ShogiInternalMove) == 4, "ShogiInternalMove layout");
+static_assert(sizeof(ShogiMoveEntry) == 8, "ShogiMoveEntry layout");
+static_assert(sizeof(ShogiScoredMove) == 12, "ShogiScoredMove layout");
+static_assert(sizeof(ShogiUndoInfo) == 32 && offsetof(ShogiUndoInfo, hash) == 8,
+              "ShogiUndoInfo layout");
 static_assert(sizeof(ShogiBoardState) == 104, "ShogiBoardState layout");
 static_assert(offsetof(ShogiBoardState, hands) == 81, "ShogiBoardState sente hand");
 static_assert(offsetof(ShogiBoardState, hands[1]) == 88, "ShogiBoardState gote hand");

@@ -115,6 +115,69 @@ HV_STATIC_ASSERT(offsetof(ShogiBoardState, side) == 96, "side to move at 96");
 HV_STATIC_ASSERT(offsetof(ShogiBoardState, ply) == 100, "ply count at 100");
 HV_STATIC_ASSERT(sizeof(Hv_result) == 4 && sizeof(ShogiHandicap) == 4, "32-bit codes");
 
+/* The game handle.
+ *
+ * A handle comes from Hv_board_create and must be set up by Hv_board_init or
+ * Hv_board_set_state before any other function but Hv_board_destroy; until
+ * then, and for a null handle or a null buffer, the functions answer
+ * Hv_bad_argument. Buffers belong to the caller. One thread at a time may
+ * change a handle; reading it beside a running thinker is allowed. */
+
+/* A new handle in *board, or Hv_out_of_memory (*board is then not written). */
+HV_API Hv_result HV_CALL Hv_board_create(Hv_board** board);
+/* Frees the handle; a null handle is ignored. */
+HV_API void HV_CALL Hv_board_destroy(Hv_board* board);
+/* A new game from a set-up code 0..12; another code is Hv_bad_argument and
+ * changes nothing. Sente moves first in the even game, gote otherwise. */
+HV_API Hv_result HV_CALL Hv_board_init(Hv_board* board, ShogiHandicap handicap);
+/* A new game from a record; its ply count is not taken. A record with codes,
+ * hand counts or side out of range, or with more pieces of a type than a
+ * shogi set has, is Hv_bad_argument and changes nothing. */
+HV_API Hv_result HV_CALL Hv_board_set_state(Hv_board* board, const ShogiBoardState* state);
+/* The current position; the spare byte is not written. */
+HV_API Hv_result HV_CALL Hv_board_get_state(const Hv_board* board, ShogiBoardState* state);
+/* The moves first .. last - 1 of the history (which keeps moves taken back
+ * until a new move overwrites them), clamped to it; *count = moves written. */
+HV_API Hv_result HV_CALL Hv_board_get_history(const Hv_board* board, ShogiMove* moves,
+                                               int32_t first, int32_t last, int32_t* count);
+/* The legal moves of the side to move, at most max of them. */
+HV_API Hv_result HV_CALL Hv_board_get_all_candidates(const Hv_board* board, ShogiMove* moves,
+                                                      int32_t max, int32_t* count);
+/* The legal moves that give check, at most max of them. */
+HV_API Hv_result HV_CALL Hv_board_get_check_candidates(const Hv_board* board, ShogiMove* moves,
+                                                        int32_t max, int32_t* count);
+/* Hv_ok when the move (from, to and promote) is legal or a resignation,
+ * else Hv_not_found. */
+HV_API Hv_result HV_CALL Hv_board_is_valid_candidate(const Hv_board* board, const ShogiMove* move);
+/* Hv_ok when the move is a legal check or a resignation, else Hv_not_found. */
+HV_API Hv_result HV_CALL Hv_board_is_valid_check(const Hv_board* board, const ShogiMove* move);
+/* Plays a move without asking whether it is legal: check it first with
+ * Hv_board_is_valid_candidate. A resignation is Hv_game_over and changes
+ * nothing. A move the position cannot take (a square out of range, another
+ * special move, nothing of the side to move on from or in hand, a drop onto
+ * a piece, the capture of a king or of one's own piece, promote above 1 or
+ * for a piece that cannot promote) is Hv_bad_argument and changes nothing. */
+HV_API Hv_result HV_CALL Hv_board_update(Hv_board* board, const ShogiMove* move);
+/* Takes the last move back; Hv_not_found at ply 0. */
+HV_API Hv_result HV_CALL Hv_board_undo(Hv_board* board);
+
+/* Writes the game as played up to the current ply (moves taken back are not
+ * part of it) as a KIF record in Shift-JIS at path. flags must be 0, else
+ * Hv_bad_argument. Hv_file_error when the start position is none of the
+ * set-ups 0..11 or the file cannot be written whole; an existing file is
+ * replaced only by a complete record. */
+HV_API Hv_result HV_CALL Hv_board_save_history(const Hv_board* board, const char* path,
+                                                int32_t flags);
+/* The moves first .. last - 1 of the history in standard notation
+ * (Shift-JIS), one line each ended by a line feed, NUL-terminated in buffer
+ * of size bytes; *bytes is the length before the NUL and *lines the number
+ * of lines (either may be null). Lines that do not fit are left out.
+ * Hv_bad_argument without a buffer or with a size below 2. */
+HV_API Hv_result HV_CALL Hv_board_format_kifu_element(const Hv_board* board, char* buffer,
+                                                       int32_t size, int32_t* bytes,
+                                                       int32_t* lines, int32_t first,
+                                                       int32_t last);
+
 #ifdef __cplusplus
 }
 #endif

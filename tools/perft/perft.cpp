@@ -1,0 +1,218 @@
+// perft: counts the legal move tree of a position and times it.
+//
+//   perft [--handicap N | --sfen "<board> <side> <hands> [<move>]"]
+//         [--divide] [--verify] DEPTH
+//
+// Prints nodes, seconds and nodes per second for every depth up to DEPTH.
+// --divide lists the count below each move of the root at DEPTH.
+// --verify checks after every DoMove that the incrementally kept data (hash,
+// attacks, pins, king squares, slider records) equal a rebuild, and after
+// every UndoMove that the position is the one before; it is far slower.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "perft.h"
+#include "position.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Positions
+
+bool ParseSfen(const std::string& text, CShogiPosition& p, int& side) {
+    const char* s = text.c_str();
+    u8 board[kBoardSize];
+    std::memset(board, kWall, sizeof board);
+    static const char kLetters[] = "PLNSGBRK";
+    int row = 0, column = 8;
+    for (; *s && *s != ' '; ++s) {
+        if (*s == '/') {
+            if (column != -1) return false;
+            ++row;
+            column = 8;
+        } else if (*s >= '1' && *s <= '9') {
+            for (int n = *s - '0'; n > 0; --n) {
+                if (column < 0) return false;
+                board[BoardIndex(MakeSquare(row, column--))] = kEmpty;
+            }
+        } else {
+            bool promoted = *s == '+';
+            if (promoted) ++s;
+            bool gote = *s >= 'a' && *s <= 'z';
+            const char* at = std::strchr(kLetters, gote ? *s - 'a' + 'A' : *s);
+            if (!*s || !at || !*at || column < 0 || row > 8) return false;
+            int kind = static_cast<int>(at - kLetters) + (promoted ? kPromotedBit : 0);
+            board[BoardIndex(MakeSquare(row, column--))] = MakePiece(gote ? kGote : kSente, kind);
+        }
+    }
+    if (row != 8 || column != -1) return false;
+    while (*s == ' ') ++s;
+    if (*s != 'b' && *s != 'w') return false;
+    side = *s++ == 'b' ? kSente : kGote;
+    while (*s == ' ') ++s;
+    u8 hands[2][kHandTypes] = {};
+    if (*s == '-') {
+        ++s;
+    } else {
+        for (int count = 0; *s && *s != ' '; ++s) {
+            if (*s >= '0' && *s <= '9') {
+                count = count * 10 + (*s - '0');
+                continue;
+            }
+            bool gote = *s >= 'a' && *s <= 'z';
+            const char* at = std::strchr(kLetters, gote ? *s - 'a' + 'A' : *s);
+            if (!at || !*at || at - kLetters >= kHandTypes) return false;
+            hands[gote ? 1 : 0][at - kLetters] = static_cast<u8>(count ? count : 1);
+            count = 0;
+        }
+    }
+    std::memset(&p, 0, sizeof p);
+    p.SetFromBoard(board, hands[0], hands[1]);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The invariant, checked against a rebuild
+
+bool SameSliders(const CShogiPosition& a, const CShogiPosition& b) {
+    // As a set: which record of its range a slider occupies may differ.
+    for (const CShogiPosition* x : {&a, &b}) {
+        const CShogiPosition* y = x == &a ? &b : &a;
+        for (const ShogiSliderRecord& r : x->sliders) {
+            if (r.square == kNoSquare) continue;
+            bool found = false;
+            for (const ShogiSliderRecord& q : y->sliders) {
+                found |= q.square == r.square && q.side == r.side && std::memcmp(q.rays, r.rays, 4) == 0;
+            }
+            if (!found) return false;
+        }
+    }
+    return true;
+}
+
+const char* Difference(const CShogiPosition& expected, const CShogiPosition& actual) {
+    if (std::memcmp(expected.board, actual.board, sizeof expected.board) != 0) return "board";
+    if (std::memcmp(expected.hands, actual.hands, sizeof expected.hands) != 0) return "hands";
+    if (expected.hash != actual.hash) return "hash";
+    if (std::memcmp(expected.kingSquare, actual.kingSquare, 2) != 0) return "king square";
+    for (int side = 0; side < 2; ++side) {
+        for (int i = 0; i < kSquareCount; ++i) {
+            int sq = NthSquare(i);
+            if (expected.AttacksOn(side, sq) != actual.AttacksOn(side, sq)) return "attack word";
+            if (expected.PinOf(side, sq) != actual.PinOf(side, sq)) return "pin";
+        }
+    }
+    return SameSliders(expected, actual) ? nullptr : "slider records";
+}
+
+u64 VerifiedPerft(CShogiPosition& p, int side, int depth, bool& ok) {
+    if (depth == 0 || !ok) return 1;
+    ShogiMoveEntry moves[kMaxMoves];
+    const int n = p.GenerateLegalMoves(side, moves);
+    u64 nodes = 0;
+    for (int i = 0; i < n && ok; ++i) {
+        const CShogiPosition before = p;
+        ShogiUndoInfo undo;
+        p.DoMove(side, moves[i].move, undo);
+        CShogiPosition rebuilt = p;
+        rebuilt.Rebuild();
+        if (const char* what = Difference(rebuilt, p)) {
+            std::fprintf(stderr, "after DoMove %d-%d: %s differs from a rebuild\n", moves[i].move.from,
+                         moves[i].move.to, what);
+            ok = false;
+        }
+        nodes += VerifiedPerft(p, side ^ 1, depth - 1, ok);
+        p.UndoMove(side, undo);
+        if (const char* what = Difference(before, p)) {
+            std::fprintf(stderr, "after UndoMove %d-%d: %s differs\n", moves[i].move.from, moves[i].move.to, what);
+            ok = false;
+        }
+    }
+    return nodes;
+}
+
+// ---------------------------------------------------------------------------
+
+std::string MoveText(const ShogiInternalMove& m) {
+    char text[16];
+    auto file = [](int sq) { return SquareColumn(sq) + 1; };
+    auto rank = [](int sq) { return SquareRow(sq) + 1; };
+    if (m.from >= kFromDrop) {
+        std::snprintf(text, sizeof text, "%c*%d%d", "PLNSGBR"[(m.from - kFromDrop) % kHandTypes], file(m.to), rank(m.to));
+    } else {
+        std::snprintf(text, sizeof text, "%d%d-%d%d%s", file(m.from), rank(m.from), file(m.to), rank(m.to),
+                      m.promote ? "+" : "");
+    }
+    return text;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: perft [--handicap N | --sfen \"<board> <side> <hands>\"] [--divide] [--verify] DEPTH\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int handicap = Hv_handicap_even;
+    std::string sfen;
+    bool divide = false, verify = false;
+    int depth = -1;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--handicap" && i + 1 < argc) handicap = std::atoi(argv[++i]);
+        else if (arg == "--sfen" && i + 1 < argc) sfen = argv[++i];
+        else if (arg == "--divide") divide = true;
+        else if (arg == "--verify") verify = true;
+        else if (!arg.empty() && arg[0] != '-') depth = std::atoi(arg.c_str());
+        else return Usage();
+    }
+    if (depth < 0) return Usage();
+
+    CShogiPosition p;
+    std::memset(&p, 0, sizeof p);
+    int side = kSente;
+    if (!sfen.empty()) {
+        if (!ParseSfen(sfen, p, side)) {
+            std::fprintf(stderr, "perft: cannot read the position \"%s\"\n", sfen.c_str());
+            return 2;
+        }
+    } else if (p.SetupHandicap(handicap) != 0) {
+        std::fprintf(stderr, "perft: no set-up %d\n", handicap);
+        return 2;
+    } else {
+        side = HandicapFirstSide(handicap);
+    }
+
+    if (divide) {
+        ShogiMoveEntry moves[kMaxMoves];
+        const int n = p.GenerateLegalMoves(side, moves);
+        u64 total = 0;
+        for (int i = 0; i < n; ++i) {
+            ShogiUndoInfo undo;
+            p.DoMove(side, moves[i].move, undo);
+            u64 nodes = Perft(p, side ^ 1, depth - 1);
+            p.UndoMove(side, undo);
+            std::printf("%-8s %llu\n", MoveText(moves[i].move).c_str(), static_cast<unsigned long long>(nodes));
+            total += nodes;
+        }
+        std::printf("moves %d, nodes %llu\n", n, static_cast<unsigned long long>(total));
+        return 0;
+    }
+
+    std::printf("%5s %14s %10s %14s\n", "depth", "nodes", "seconds", "nodes/s");
+    for (int d = 1; d <= depth; ++d) {
+        const auto start = std::chrono::steady_clock::now();
+        bool ok = true;
+        const u64 nodes = verify ? VerifiedPerft(p, side, d, ok) : Perft(p, side, d);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%5d %14llu %10.3f %14.0f\n", d, static_cast<unsigned long long>(nodes), seconds,
+                    seconds > 0 ? nodes / seconds : 0.0);
+        if (!ok) return 1;
+    }
+    return 0;
+}
