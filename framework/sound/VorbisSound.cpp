@@ -9,7 +9,6 @@
 
 namespace {
 
-const float kMaxVolume = 16777216.0f;
 const int kDrainChecks = 10;
 const DWORD kDrainWaitMs = 100;
 const WORD kMusicBits = 16;
@@ -163,14 +162,10 @@ void VorbisSound::DestroyVoice() {
     handlers_.RemoveBufferEndHandler(&VorbisSound::OnBufferEnd);
 }
 
-bool VorbisSound::SetVolume(float volume) {
-    if (volume < -kMaxVolume || volume > kMaxVolume || voice_ == nullptr) return false;
-    return SUCCEEDED(voice_->SetVolume(volume, XAUDIO2_COMMIT_NOW));
-}
+bool VorbisSound::SetVolume(float volume) { return SetSourceVoiceVolume(voice_, volume); }
 
 bool VorbisSound::SetFade(int durationMs, float from, float to) {
-    if (voice_ == nullptr) return false;
-    return XAudioFadeEffect::SendParameters(voice_, XAudioFadeEffect::MakeFade(durationMs, from, to));
+    return SetSourceVoiceFade(voice_, durationMs, from, to);
 }
 
 void VorbisSound::AddBufferEndHandler(VoiceEventHandler handler) { handlers_.AddBufferEndHandler(handler); }

@@ -1,24 +1,10 @@
 #pragma once
-// The voice callback of a sound effect: XAudio2 calls it on its own thread and
-// it hands each event to its owner's handler lists.
-#include "XAudio2Versions.h"
+// The voice callback of a sound effect.
+#include "VoiceCallback.h"
 
 class WaveSound;
 
-class WaveCallback final : public IXAudio2VoiceCallback {
+class WaveCallback final : public VoiceCallback {
 public:
-    WaveCallback();
-    // Set just before the voice is created.
     void SetOwner(WaveSound* owner);
-
-    void STDMETHODCALLTYPE OnVoiceProcessingPassStart(UINT32 bytesRequired) override;
-    void STDMETHODCALLTYPE OnVoiceProcessingPassEnd() override;
-    void STDMETHODCALLTYPE OnStreamEnd() override;
-    void STDMETHODCALLTYPE OnBufferStart(void* context) override;
-    void STDMETHODCALLTYPE OnBufferEnd(void* context) override;
-    void STDMETHODCALLTYPE OnLoopEnd(void* context) override;
-    void STDMETHODCALLTYPE OnVoiceError(void* context, HRESULT error) override;
-
-private:
-    WaveSound* owner_;
 };

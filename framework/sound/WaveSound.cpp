@@ -8,7 +8,6 @@
 
 namespace {
 
-const float kMaxVolume = 16777216.0f;
 const int kDrainChecks = 10;
 const DWORD kDrainWaitMs = 100;
 
@@ -98,14 +97,10 @@ void WaveSound::DestroyVoice() {
     handlers_.RemoveBufferEndHandler(&WaveSound::OnBufferEnd);
 }
 
-bool WaveSound::SetVolume(float volume) {
-    if (volume < -kMaxVolume || volume > kMaxVolume || voice_ == nullptr) return false;
-    return SUCCEEDED(voice_->SetVolume(volume, XAUDIO2_COMMIT_NOW));
-}
+bool WaveSound::SetVolume(float volume) { return SetSourceVoiceVolume(voice_, volume); }
 
 bool WaveSound::SetFade(int durationMs, float from, float to) {
-    if (voice_ == nullptr) return false;
-    return XAudioFadeEffect::SendParameters(voice_, XAudioFadeEffect::MakeFade(durationMs, from, to));
+    return SetSourceVoiceFade(voice_, durationMs, from, to);
 }
 
 void WaveSound::AddBufferEndHandler(VoiceEventHandler handler) { handlers_.AddBufferEndHandler(handler); }

@@ -26,15 +26,6 @@ void Announce(const char* kind, double seconds) {
     std::fflush(stdout);
 }
 
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs) return false;
-        Sleep(5);
-    }
-    return true;
-}
-
 class SoundCaptureTest : public testing::Test {
 protected:
     void SetUp() override { soundtest::ClearBoxes(); }
@@ -50,7 +41,7 @@ TEST_F(SoundCaptureTest, WavPlaysOnceForItsLength) {
     ASSERT_TRUE(sound.Load(soundtest::WriteFile("c-once.wav", soundtest::SineWave(0.8, 440, 0.4)).c_str()));
     ASSERT_TRUE(sound.Play(0));
     Announce("tone", 0.8);
-    EXPECT_TRUE(WaitFor([&] { return sound.GetState() == SoundStateFree; }, 5000));
+    EXPECT_TRUE(soundtest::WaitFor([&] { return sound.GetState() == SoundStateFree; }, 5000));
 }
 
 TEST_F(SoundCaptureTest, WavWithTwoLoopsIsHeardThreeTimes) {
@@ -58,7 +49,7 @@ TEST_F(SoundCaptureTest, WavWithTwoLoopsIsHeardThreeTimes) {
     ASSERT_TRUE(sound.Load(soundtest::WriteFile("c-loop.wav", soundtest::SineWave(0.4, 550, 0.4, 1)).c_str()));
     ASSERT_TRUE(sound.Play(2));
     Announce("tone", 1.2);
-    EXPECT_TRUE(WaitFor([&] { return sound.GetState() == SoundStateFree; }, 5000));
+    EXPECT_TRUE(soundtest::WaitFor([&] { return sound.GetState() == SoundStateFree; }, 5000));
 }
 
 TEST_F(SoundCaptureTest, LongTrackPlaysOnceAndStaysBusy) {

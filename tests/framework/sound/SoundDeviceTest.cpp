@@ -15,15 +15,6 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs) return false;
-        Sleep(5);
-    }
-    return true;
-}
-
 class EngineTest : public testing::Test {
 protected:
     void SetUp() override { soundtest::ClearBoxes(); }
@@ -78,7 +69,7 @@ TEST_F(WaveSoundTest, FiniteLoopsEndFreeEndlessLoopsUntilReleased) {
     ASSERT_TRUE(sound.SetVolume(0.0f));
     ASSERT_TRUE(sound.Play(2));
     EXPECT_NE(sound.GetState(), SoundStateStopped);
-    EXPECT_TRUE(WaitFor([&] { return sound.GetState() == SoundStateFree; }, 5000));
+    EXPECT_TRUE(soundtest::WaitFor([&] { return sound.GetState() == SoundStateFree; }, 5000));
 
     ASSERT_TRUE(sound.Play(-1));
     Sleep(500);
@@ -198,7 +189,7 @@ TEST_F(VorbisSoundTest, CloseClearsTheDecoderOnlyAfterRunningCallbacks) {
     ASSERT_TRUE(music.Open(soundtest::DataPath("long.ogg").c_str()));
     music.SetVolume(0.0f);
     ASSERT_TRUE(music.Play(-1));
-    ASSERT_TRUE(WaitFor([] { return slowCallbacks.load() > 0; }, 5000));
+    ASSERT_TRUE(soundtest::WaitFor([] { return slowCallbacks.load() > 0; }, 5000));
     EXPECT_TRUE(music.Close());
     EXPECT_FALSE(music.IsOpen());
     EXPECT_EQ(callbacksThatSawTheDecoderGone.load(), 0);

@@ -116,4 +116,13 @@ const std::vector<BoxRecord>& Boxes() {
 
 void ClearBoxes() { boxes.clear(); }
 
+bool WaitFor(const std::function<bool()>& done, unsigned long timeoutMs) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(5);
+    }
+    return true;
+}
+
 }  // namespace soundtest

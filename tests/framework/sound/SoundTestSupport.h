@@ -3,6 +3,7 @@
 // and message boxes that are recorded instead of shown (installed before any
 // test runs, so no test can wait on a click).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,9 @@ struct BoxRecord {
 };
 const std::vector<BoxRecord>& Boxes();
 void ClearBoxes();
+
+// Polls done every few milliseconds; false when it is still not true after
+// timeoutMs.
+bool WaitFor(const std::function<bool()>& done, unsigned long timeoutMs);
 
 }  // namespace soundtest
