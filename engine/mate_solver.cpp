@@ -308,6 +308,22 @@ void CShogiMateSolver::Block(ShogiMateNode& node) {
 
 // --- the searches
 
+void CShogiMateSolver::SetRefuted(ShogiMateNode& node) {
+    node.pn = kMateInfinity;
+    node.dn = 0;
+    node.length = 0;
+}
+
+// A searched node keeps its numbers; the children it expanded are given back
+// to the node array.
+void CShogiMateSolver::Settle(ShogiMateNode& node, i32 pn, i32 dn, i32 length) {
+    node.pn = pn;
+    node.dn = dn;
+    node.length = length;
+    used_ = node.expansionMark;
+    node.expansionMark = -1;
+}
+
 void CShogiMateSolver::SearchAttack(int index) {
     CountNode();
     ShogiMateNode* node = nodes_ + index;
@@ -315,9 +331,7 @@ void CShogiMateSolver::SearchAttack(int index) {
     // Checks that come back to a position of the path only go round: for
     // the defender such a line is as good as an escape.
     if (RepeatsPath()) {
-        node->pn = kMateInfinity;
-        node->dn = 0;
-        node->length = 0;
+        SetRefuted(*node);
         return;
     }
     if (depth_ >= maxDepth_ || !ExpandAttackNode(index)) {
@@ -327,11 +341,7 @@ void CShogiMateSolver::SearchAttack(int index) {
     i32 pn, dn, length;
     if (ProbeTable(kMateAttackerToMove, pn, dn, length) &&
         (pnThreshold <= pn || pnThreshold == kMateUnexpandable || dnThreshold <= dn)) {
-        node->pn = pn;
-        node->dn = dn;
-        node->length = length;
-        used_ = node->expansionMark;
-        node->expansionMark = -1;
+        Settle(*node, pn, dn, length);
         return;
     }
     UpdateAttackNode(index, pn, dn, length);
@@ -346,11 +356,7 @@ void CShogiMateSolver::SearchAttack(int index) {
         UpdateAttackNode(index, pn, dn, length);
     }
     StoreTable(kMateAttackerToMove, pn, dn, length + 1);
-    node->pn = pn;
-    node->dn = dn;
-    node->length = length + 1;
-    used_ = node->expansionMark;
-    node->expansionMark = -1;
+    Settle(*node, pn, dn, length + 1);
 }
 
 void CShogiMateSolver::SearchDefend(int index) {
@@ -358,9 +364,7 @@ void CShogiMateSolver::SearchDefend(int index) {
     ShogiMateNode* node = nodes_ + index;
     const i32 pnThreshold = node->pn, dnThreshold = node->dn;
     if (RepeatsPath()) {
-        node->pn = kMateInfinity;
-        node->dn = 0;
-        node->length = 0;
+        SetRefuted(*node);
         return;
     }
     if (depth_ >= maxDepth_ || !ExpandDefendNode(index)) {
@@ -370,11 +374,7 @@ void CShogiMateSolver::SearchDefend(int index) {
     i32 pn, dn, length;
     if (ProbeTable(kMateDefenderToMove, pn, dn, length) &&
         (dnThreshold <= dn || dnThreshold == kMateUnexpandable || pnThreshold <= pn)) {
-        node->pn = pn;
-        node->dn = dn;
-        node->length = length;
-        used_ = node->expansionMark;
-        node->expansionMark = -1;
+        Settle(*node, pn, dn, length);
         return;
     }
     UpdateDefendNode(index, pn, dn, length);
@@ -389,11 +389,7 @@ void CShogiMateSolver::SearchDefend(int index) {
         UpdateDefendNode(index, pn, dn, length);
     }
     StoreTable(kMateDefenderToMove, pn, dn, length + 1);
-    node->pn = pn;
-    node->dn = dn;
-    node->length = length + 1;
-    used_ = node->expansionMark;
-    node->expansionMark = -1;
+    Settle(*node, pn, dn, length + 1);
 }
 
 // --- position helpers

@@ -101,6 +101,8 @@ private:
     static bool IsCandidate(const ShogiMateNode& child);
     void BlockIfStalled(int index, i32 pnThreshold, i32 dnThreshold);
     static void Block(ShogiMateNode& node);
+    static void SetRefuted(ShogiMateNode& node);
+    void Settle(ShogiMateNode& node, i32 pn, i32 dn, i32 length);
     void FilterRepetitions(const CShogiRepetitionTable& repetitions);
     bool RepeatsPath() const;
     bool ProbeTable(int kind, i32& pn, i32& dn, i32& length) const;
