@@ -178,6 +178,43 @@ HV_API Hv_result HV_CALL Hv_board_format_kifu_element(const Hv_board* board, cha
                                                        int32_t* lines, int32_t first,
                                                        int32_t last);
 
+/* The thinker handle.
+ *
+ * A thinker plays at one level; from level 5 it reads its opening book from
+ * halvexa/patindex.dat and halvexa/patdata.dat below the working directory
+ * (without them it searches every position). One call at a time per
+ * thinker, and the board it is given must not change while it runs; two
+ * thinkers may run on two threads at once. A null handle or buffer, or a
+ * board that is not set up, is Hv_bad_argument. */
+
+/* A new thinker of the level in *think. Levels 1 to 9 are the game's; every
+ * level from -7 to 100 is accepted, any other is Hv_bad_argument.
+ * Hv_out_of_memory when it cannot be made. *think is null after a failure. */
+HV_API Hv_result HV_CALL Hv_think_create(Hv_think** think, int32_t level);
+/* Frees the thinker; a null handle is ignored. */
+HV_API void HV_CALL Hv_think_destroy(Hv_think* think);
+/* The reply for the board's current position and side to move: a legal book
+ * move with *value 0, else the search's move and value for the side to move
+ * (at level 1 and below a short untimed search). The search takes at most
+ * the larger of seconds and 2, less 0.35 seconds. The resignation
+ * (Hv_from_resign) when there is no legal move. The spare byte is not
+ * written. */
+HV_API Hv_result HV_CALL Hv_think_get_next(Hv_think* think, const Hv_board* board,
+                                            ShogiMove* move, int32_t* value, int32_t seconds);
+/* The legal book moves of the board's current position of weight -1 and
+ * more, each once, in book order, at most max of them; *count = moves
+ * written (0 below level 5, or when the book does not know the position). */
+HV_API Hv_result HV_CALL Hv_think_get_next_pattern(Hv_think* think, const Hv_board* board,
+                                                    ShogiMove* moves, int32_t max,
+                                                    int32_t* count);
+/* Reserved: they look at nothing and return Hv_not_implemented. */
+HV_API Hv_result HV_CALL Hv_think_add_callback(Hv_think* think, void* reserved1,
+                                                void* reserved2, void* reserved3);
+HV_API Hv_result HV_CALL Hv_think_get_next_check_attacker(Hv_think* think, void* reserved1,
+                                                           void* reserved2, void* reserved3);
+HV_API Hv_result HV_CALL Hv_think_get_next_check_defender(Hv_think* think, void* reserved1,
+                                                           void* reserved2, void* reserved3);
+
 #ifdef __cplusplus
 }
 #endif

@@ -21,7 +21,8 @@ struct Export {
     const char* name;
     int argumentBytes;
 };
-const Export kBoardExports[] = {
+// Every function of the interface, in the order of exports.list.
+const Export kExports[] = {
     {"Hv_board_create", 4},
     {"Hv_board_destroy", 4},
     {"Hv_board_init", 8},
@@ -34,7 +35,17 @@ const Export kBoardExports[] = {
     {"Hv_board_is_valid_check", 8},
     {"Hv_board_update", 8},
     {"Hv_board_undo", 4},
+    {"Hv_board_save_history", 12},
+    {"Hv_board_format_kifu_element", 28},
+    {"Hv_think_create", 8},
+    {"Hv_think_destroy", 4},
+    {"Hv_think_get_next", 20},
+    {"Hv_think_get_next_pattern", 20},
+    {"Hv_think_add_callback", 16},
+    {"Hv_think_get_next_check_attacker", 16},
+    {"Hv_think_get_next_check_defender", 16},
 };
+static_assert(sizeof kExports / sizeof kExports[0] == 21, "the interface has 21 functions");
 
 // The library loaded at run time, as a program that does not link it would.
 class LoadedLibrary {
@@ -80,10 +91,10 @@ std::string ExportedName(const Export& e) {
 #endif
 }
 
-TEST(Exports, EveryBoardFunctionResolvesByItsExportedName) {
+TEST(Exports, EveryFunctionResolvesByItsExportedName) {
     LoadedLibrary library;
     ASSERT_TRUE(library.Loaded());
-    for (const Export& e : kBoardExports) {
+    for (const Export& e : kExports) {
         EXPECT_NE(library.Find(ExportedName(e)), nullptr) << ExportedName(e);
 #ifdef _WIN32
         EXPECT_EQ(library.Find(e.name), nullptr) << "undecorated " << e.name;
@@ -98,10 +109,10 @@ TEST(Exports, EveryBoardFunctionResolvesByItsExportedName) {
     using Init = Hv_result(HV_CALL*)(Hv_board*, ShogiHandicap);
     using Candidates = Hv_result(HV_CALL*)(const Hv_board*, ShogiMove*, int32_t, int32_t*);
     using Destroy = void(HV_CALL*)(Hv_board*);
-    auto create = reinterpret_cast<Create>(library.Find(ExportedName(kBoardExports[0])));
-    auto destroy = reinterpret_cast<Destroy>(library.Find(ExportedName(kBoardExports[1])));
-    auto init = reinterpret_cast<Init>(library.Find(ExportedName(kBoardExports[2])));
-    auto candidates = reinterpret_cast<Candidates>(library.Find(ExportedName(kBoardExports[6])));
+    auto create = reinterpret_cast<Create>(library.Find(ExportedName(kExports[0])));
+    auto destroy = reinterpret_cast<Destroy>(library.Find(ExportedName(kExports[1])));
+    auto init = reinterpret_cast<Init>(library.Find(ExportedName(kExports[2])));
+    auto candidates = reinterpret_cast<Candidates>(library.Find(ExportedName(kExports[6])));
     ASSERT_TRUE(create && destroy && init && candidates);
     Hv_board* board = nullptr;
     ASSERT_EQ(create(&board), Hv_ok);
@@ -110,6 +121,27 @@ TEST(Exports, EveryBoardFunctionResolvesByItsExportedName) {
     int32_t count = 0;
     EXPECT_EQ(candidates(board, moves, 600, &count), Hv_ok);
     EXPECT_EQ(count, 30);
+
+    // The thinker's functions, the reserved ones with their four arguments.
+    using ThinkCreate = Hv_result(HV_CALL*)(Hv_think**, int32_t);
+    using ThinkDestroy = void(HV_CALL*)(Hv_think*);
+    using Pattern = Hv_result(HV_CALL*)(Hv_think*, const Hv_board*, ShogiMove*, int32_t, int32_t*);
+    using Reserved = Hv_result(HV_CALL*)(Hv_think*, void*, void*, void*);
+    auto thinkCreate = reinterpret_cast<ThinkCreate>(library.Find(ExportedName(kExports[14])));
+    auto thinkDestroy = reinterpret_cast<ThinkDestroy>(library.Find(ExportedName(kExports[15])));
+    auto pattern = reinterpret_cast<Pattern>(library.Find(ExportedName(kExports[17])));
+    ASSERT_TRUE(thinkCreate && thinkDestroy && pattern);
+    Hv_think* think = nullptr;
+    ASSERT_EQ(thinkCreate(&think, 3), Hv_ok);
+    count = -1;
+    EXPECT_EQ(pattern(think, board, moves, 600, &count), Hv_ok);
+    EXPECT_EQ(count, 0) << "level 3 has no book";
+    for (int i = 18; i < 21; ++i) {
+        auto reserved = reinterpret_cast<Reserved>(library.Find(ExportedName(kExports[i])));
+        ASSERT_NE(reserved, nullptr);
+        EXPECT_EQ(reserved(think, board, moves, &count), Hv_not_implemented) << kExports[i].name;
+    }
+    thinkDestroy(think);
     destroy(board);
 }
 
