@@ -58,6 +58,35 @@ inline CShogiPosition Position(const std::array<const char*, 9>& rows, const Han
     return position;
 }
 
+using Rows = std::array<const char*, 9>;
+
+// The even start.
+const Rows kEven = {{
+    "l n s g k g s n l",
+    ". b . . . . . r .",
+    "p p p p p p p p p",
+    ". . . . . . . . .",
+    ". . . . . . . . .",
+    ". . . . . . . . .",
+    "P P P P P P P P P",
+    ". R . . . . . B .",
+    "L N S G K G S N L",
+}};
+
+// A middle game with promoted pieces and both kings castled (the tests give
+// it their own hands).
+const Rows kMiddleGame = {{
+    "l n . . . g . k l",
+    ". . . . . s g . .",
+    "p p . p p p n p p",
+    ". . p . . . p . .",
+    ". . . . +B . . P .",
+    ". . P . . . . . .",
+    "P P . P P P . . P",
+    ". . S G . . S . .",
+    "L N K G . . . +r L",
+}};
+
 // Internal square of a file (1..9) and rank (1..9), as in "7六" = Sq(7, 6).
 constexpr int Sq(int file, int rank) { return MakeSquare(rank - 1, file - 1); }
 

@@ -29,17 +29,7 @@ struct Start {
     int side;
 };
 
-const Rows kMiddleGame = {{
-    "l n . . . g . k l",
-    ". . . . . s g . .",
-    "p p . p p p n p p",
-    ". . p . . . p . .",
-    ". . . . +B . . P .",
-    ". . P . . . . . .",
-    "P P . P P P . . P",
-    ". . S G . . S . .",
-    "L N K G . . . +r L",
-}};
+using test_board::kMiddleGame;
 
 // Both kings in corners, golds and silvers around them.
 const Rows kCornerKings = {{

@@ -13,17 +13,6 @@ namespace {
 
 using test_board::Sq;
 
-const std::array<const char*, 9> kEvenDiagram = {{
-    "l n s g k g s n l",
-    ". b . . . . . r .",
-    "p p p p p p p p p",
-    ". . . . . . . . .",
-    ". . . . . . . . .",
-    ". . . . . . . . .",
-    "P P P P P P P P P",
-    ". R . . . . . B .",
-    "L N S G K G S N L",
-}};
 
 // Gote's pieces taken away, as file-rank pairs ("82" is 8二).
 struct HandicapDiagram {
@@ -48,7 +37,7 @@ const HandicapDiagram kSetUps[] = {
 };
 
 std::array<u8, kBoardSize> Diagram(const HandicapDiagram& s) {
-    auto board = test_board::Walled(kEvenDiagram);
+    auto board = test_board::Walled(test_board::kEven);
     std::string removed = s.removed;
     if (removed == "all") {
         for (int i = 0; i < kSquareCount; ++i) {

@@ -128,17 +128,7 @@ Hands PromotionHands() {
     return h;
 }
 
-const std::array<const char*, 9> kMiddleGame = {{
-    "l n . . . g . k l",
-    ". . . . . s g . .",
-    "p p . p p p n p p",
-    ". . p . . . p . .",
-    ". . . . +B . . P .",
-    ". . P . . . . . .",
-    "P P . P P P . . P",
-    ". . S G . . S . .",
-    "L N K G . . . +r L",
-}};
+using test_board::kMiddleGame;
 Hands MiddleGameHands() {
     Hands h;
     h.sente[kPawn] = 2;

@@ -57,30 +57,9 @@ const std::array<const char*, 9> kFourLances = {{
     "L . . . K . . . .",
 }};
 
-// A middle game with pieces in hand, promoted pieces and both kings castled.
-const std::array<const char*, 9> kMiddleGame = {{
-    "l n . . . g . k l",
-    ". . . . . s g . .",
-    "p p . p p p n p p",
-    ". . p . . . p . .",
-    ". . . . +B . . P .",
-    ". . P . . . . . .",
-    "P P . P P P . . P",
-    ". . S G . . S . .",
-    "L N K G . . . +r L",
-}};
+using test_board::kMiddleGame;
 
-const std::array<const char*, 9> kEven = {{
-    "l n s g k g s n l",
-    ". b . . . . . r .",
-    "p p p p p p p p p",
-    ". . . . . . . . .",
-    ". . . . . . . . .",
-    ". . . . . . . . .",
-    "P P P P P P P P P",
-    ". R . . . . . B .",
-    "L N S G K G S N L",
-}};
+using test_board::kEven;
 
 test_board::Hands MiddleGameHands() {
     test_board::Hands h;
