@@ -43,7 +43,10 @@ int CShogiSearchWorker::PrepareRootMoves() {
         return 0;
     }
     for (int i = 0; i < n; ++i) list[i].move.extra = 0;
-    if (n > 1) {
+    if (n == 1) {
+        list[0].score = -RookValue();
+        list[0].depth = 0;
+    } else {
         ShuffleMoves(random_, list, n);
         const int front = ScoreMoves(*ordering_, position_, root_.side,
                                      GetProgressClass(position_), list, n, nullptr, 0, nullptr,
@@ -102,7 +105,6 @@ void CShogiSearchWorker::RunTimedRoot() {
     }
     if (n == 1) {
         root_.best = -RookValue();
-        root_.bestMove->score = root_.best;
         SetRootLine(root_.list[0], 0);
         return;
     }
@@ -118,7 +120,6 @@ void CShogiSearchWorker::RunQuickRoot() {
     }
     if (n == 1) {
         root_.best = -RookValue();
-        root_.bestMove->score = root_.best;
         SetRootLine(root_.list[0], 0);
         return;
     }

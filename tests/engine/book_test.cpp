@@ -118,11 +118,23 @@ Bytes ReadFile(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The running test's own file name prefix: test cases may run in parallel
+// processes that share the temporary folder.
+std::string TestFilePrefix(const std::string& name) {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string prefix = test ? std::string(test->test_suite_name()) + "_" + test->name() + "_" : "";
+    for (char& c : prefix) {
+        if (c == '/') c = '_';
+    }
+    return prefix + name;
+}
+
 // Opens a book written to two temporary files.
 class BookFiles {
 public:
     explicit BookFiles(const RawBook& raw, const std::string& name = "t")
-        : index_(TempPath(name + "_index.dat")), data_(TempPath(name + "_data.dat")) {
+        : index_(TempPath(TestFilePrefix(name) + "_index.dat")),
+          data_(TempPath(TestFilePrefix(name) + "_data.dat")) {
         WriteFile(index_, raw.index);
         WriteFile(data_, raw.data);
     }
