@@ -17,17 +17,21 @@
 
 namespace test_board {
 
+inline int KindOfLetter(char c) {
+    static const char kLetters[] = "PLNSGBRK";
+    const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    const char* p = std::strchr(kLetters, upper);
+    if (!p || !*p) throw std::invalid_argument(std::string("bad piece letter ") + c);
+    return static_cast<int>(p - kLetters);
+}
+
 inline u8 ParseToken(const std::string& token) {
     if (token == ".") return kEmpty;
-    bool promoted = token.size() == 2 && token[0] == '+';
+    const bool promoted = token.size() == 2 && token[0] == '+';
     if (token.size() != (promoted ? 2u : 1u)) throw std::invalid_argument("bad token " + token);
-    char c = token.back();
-    bool gote = c >= 'a' && c <= 'z';
-    static const char kLetters[] = "PLNSGBRK";
-    const char* p = std::strchr(kLetters, gote ? c - 'a' + 'A' : c);
-    if (!p || !*p) throw std::invalid_argument("bad token " + token);
-    int kind = static_cast<int>(p - kLetters) + (promoted ? kPromotedBit : 0);
-    return MakePiece(gote ? kGote : kSente, kind);
+    const char c = token.back();
+    const bool gote = c >= 'a' && c <= 'z';
+    return MakePiece(gote ? kGote : kSente, KindOfLetter(c) + (promoted ? kPromotedBit : 0));
 }
 
 // A walled board, as SetFromBoard reads it.
@@ -89,5 +93,64 @@ const Rows kMiddleGame = {{
 
 // Internal square of a file (1..9) and rank (1..9), as in "7六" = Sq(7, 6).
 constexpr int Sq(int file, int rank) { return MakeSquare(rank - 1, file - 1); }
+
+// A walled board from a diagram as printed: rank 一 first, each row from
+// file 9 to file 1.
+inline void PrintedBoard(const Rows& rows, u8 board[kBoardSize]) {
+    std::memset(board, kWall, kBoardSize);
+    for (int rank = 1; rank <= 9; ++rank) {
+        std::istringstream in(rows[rank - 1] ? rows[rank - 1] : "");
+        std::string token;
+        for (int file = 9; file >= 1; --file) {
+            if (!(in >> token)) throw std::invalid_argument("short row");
+            board[BoardIndex(Sq(file, rank))] = ParseToken(token);
+        }
+    }
+}
+
+// Hand counts from "P2 L S": a letter, then a count when more than one.
+inline void ParseHand(const char* text, u8 counts[kHandTypes]) {
+    std::memset(counts, 0, kHandTypes);
+    std::istringstream in(text ? text : "");
+    std::string item;
+    while (in >> item) {
+        const int kind = KindOfLetter(item[0]);
+        if (kind >= kHandTypes) throw std::invalid_argument("king in hand");
+        counts[kind] =
+            static_cast<u8>(counts[kind] + (item.size() > 1 ? std::stoi(item.substr(1)) : 1));
+    }
+}
+
+// Moves as "7776" (file, rank, file, rank), "2822+" promoting, "P*55" a drop.
+inline ShogiInternalMove ParseMove(const std::string& text) {
+    ShogiInternalMove m = {0, 0, 0, 0};
+    auto digit = [&](size_t i) {
+        if (i >= text.size() || text[i] < '1' || text[i] > '9') {
+            throw std::invalid_argument("bad move " + text);
+        }
+        return text[i] - '0';
+    };
+    if (text.size() >= 2 && text[1] == '*') {
+        m.from = static_cast<u8>(kFromDrop + KindOfLetter(text[0]));
+        m.to = static_cast<u8>(Sq(digit(2), digit(3)));
+        return m;
+    }
+    m.from = static_cast<u8>(Sq(digit(0), digit(1)));
+    m.to = static_cast<u8>(Sq(digit(2), digit(3)));
+    m.promote = text.size() > 4 && text[4] == '+';
+    return m;
+}
+
+inline std::string MoveText(const ShogiInternalMove& m) {
+    auto square = [](int sq) {
+        return std::string(1, char('1' + SquareColumn(sq))) + char('1' + SquareRow(sq));
+    };
+    if (m.from >= kFromDrop && m.from <= kFromLastDrop) {
+        return std::string(1, "PLNSGBR"[m.from - kFromDrop]) + "*" + square(m.to);
+    }
+    if (m.from == kFromNull) return "null";
+    if (m.from >= kFromFirstSpecial) return "special " + std::to_string(m.from);
+    return square(m.from) + square(m.to) + (m.promote ? "+" : "");
+}
 
 }  // namespace test_board

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "board_text.h"
 #include "position.h"
 
 namespace mate_problems {
@@ -43,36 +44,12 @@ struct Problem {
 
 // --- parsing
 
-inline int KindOfLetter(char c) {
-    static const char kLetters[] = "PLNSGBRK";
-    const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    const char* p = std::strchr(kLetters, upper);
-    if (!p || !*p) throw std::invalid_argument(std::string("bad piece letter ") + c);
-    return static_cast<int>(p - kLetters);
-}
-
-inline u8 ParseToken(const std::string& token) {
-    if (token == ".") return kEmpty;
-    const bool promoted = token.size() == 2 && token[0] == '+';
-    if (token.size() != (promoted ? 2u : 1u)) throw std::invalid_argument("bad token " + token);
-    const char c = token.back();
-    const bool gote = c >= 'a' && c <= 'z';
-    return MakePiece(gote ? kGote : kSente, KindOfLetter(c) + (promoted ? kPromotedBit : 0));
-}
-
-// Internal square of a file and rank (1..9).
-constexpr int Sq(int file, int rank) { return MakeSquare(rank - 1, file - 1); }
-
-inline void ParseHand(const char* text, u8 counts[kHandTypes]) {
-    std::memset(counts, 0, kHandTypes);
-    std::istringstream in(text);
-    std::string item;
-    while (in >> item) {
-        const int kind = KindOfLetter(item[0]);
-        if (kind >= kHandTypes) throw std::invalid_argument("king in hand");
-        counts[kind] = static_cast<u8>(counts[kind] + (item.size() > 1 ? std::stoi(item.substr(1)) : 1));
-    }
-}
+using test_board::KindOfLetter;
+using test_board::MoveText;
+using test_board::ParseHand;
+using test_board::ParseMove;
+using test_board::ParseToken;
+using test_board::Sq;
 
 // The pieces of one set that the board and the given hand leave over.
 inline void RestOfSet(const u8 board[kBoardSize], const u8 other[kHandTypes],
@@ -89,15 +66,7 @@ inline void RestOfSet(const u8 board[kBoardSize], const u8 other[kHandTypes],
 
 inline CShogiPosition MakePosition(const Problem& problem) {
     u8 board[kBoardSize];
-    std::memset(board, kWall, sizeof board);
-    for (int rank = 1; rank <= 9; ++rank) {
-        std::istringstream in(problem.rows[rank - 1]);
-        std::string token;
-        for (int file = 9; file >= 1; --file) {
-            if (!(in >> token)) throw std::invalid_argument(std::string("short row in ") + problem.name);
-            board[BoardIndex(Sq(file, rank))] = ParseToken(token);
-        }
-    }
+    test_board::PrintedBoard(problem.rows, board);
     u8 sente[kHandTypes], gote[kHandTypes];
     const bool senteRest = std::strcmp(problem.senteHand, "rest") == 0;
     const bool goteRest = std::strcmp(problem.goteHand, "rest") == 0;
@@ -109,41 +78,6 @@ inline CShogiPosition MakePosition(const Problem& problem) {
     std::memset(&position, 0, sizeof position);
     position.SetFromBoard(board, sente, gote);
     return position;
-}
-
-inline ShogiInternalMove ParseMove(const std::string& text) {
-    ShogiInternalMove m = {0, 0, 0, 0};
-    auto digit = [&](size_t i) {
-        if (i >= text.size() || text[i] < '1' || text[i] > '9') {
-            throw std::invalid_argument("bad move " + text);
-        }
-        return text[i] - '0';
-    };
-    if (text.size() >= 2 && text[1] == '*') {
-        m.from = static_cast<u8>(kFromDrop + KindOfLetter(text[0]));
-        m.to = static_cast<u8>(Sq(digit(2), digit(3)));
-        return m;
-    }
-    m.from = static_cast<u8>(Sq(digit(0), digit(1)));
-    m.to = static_cast<u8>(Sq(digit(2), digit(3)));
-    m.promote = text.size() > 4 && text[4] == '+';
-    return m;
-}
-
-inline std::string MoveText(const ShogiInternalMove& m) {
-    static const char kLetters[] = "PLNSGBR";
-    std::string text;
-    auto square = [](int sq) {
-        return std::string(1, char('1' + SquareColumn(sq))) + char('1' + SquareRow(sq));
-    };
-    if (m.from >= kFromDrop && m.from <= kFromLastDrop) {
-        text = std::string(1, kLetters[m.from - kFromDrop]) + "*" + square(m.to);
-    } else if (m.from >= kFromFirstSpecial) {
-        text = "special " + std::to_string(m.from);
-    } else {
-        text = square(m.from) + square(m.to) + (m.promote ? "+" : "");
-    }
-    return text;
 }
 
 // The problem seen from the other side: the board turned round, colours
