@@ -138,11 +138,18 @@ TEST(SingleInstanceTest, CopyWithAnotherExeNameIsRefusedWithoutActivating) {
     ASSERT_TRUE(first.Started());
     ASSERT_TRUE(first.WaitForMainWindow());
     OwnWindow own;
-    ASSERT_TRUE(WaitFor([&] {
-        PumpMessages();
-        SetForegroundWindow(own.Handle());
-        return GetForegroundWindow() == own.Handle();
-    }));
+    // The helper's window may still be coming forward when it is first seen:
+    // wait until ours has held the foreground for a while.
+    auto takeForeground = [&] {
+        return WaitFor([&] {
+            PumpMessages();
+            SetForegroundWindow(own.Handle());
+            return GetForegroundWindow() == own.Handle();
+        });
+    };
+    ASSERT_TRUE(takeForeground());
+    Sleep(300);
+    ASSERT_TRUE(takeForeground());
 
     SingleInstance instance;
     EXPECT_FALSE(instance.Acquire(KalvendoInstanceMutexName));
