@@ -97,32 +97,30 @@ i32 CShogiSearchWorker::FinishRoot() {
     return value;
 }
 
-void CShogiSearchWorker::RunTimedRoot() {
-    const int n = PrepareRootMoves();
+// No legal move is lost; a single one is played without a search.
+bool CShogiSearchWorker::SettleWithoutSearch(int n) {
     if (n == 0) {
         root_.best = -(RookValue() * depth_ + KingValue());
-        return;
+        return true;
     }
     if (n == 1) {
         root_.best = -RookValue();
         SetRootLine(root_.list[0], 0);
-        return;
+        return true;
     }
+    return false;
+}
+
+void CShogiSearchWorker::RunTimedRoot() {
+    const int n = PrepareRootMoves();
+    if (SettleWithoutSearch(n)) return;
     if (SolveRootMate()) return;
     RunIterations();
 }
 
 void CShogiSearchWorker::RunQuickRoot() {
     const int n = PrepareRootMoves();
-    if (n == 0) {
-        root_.best = -(RookValue() * depth_ + KingValue());
-        return;
-    }
-    if (n == 1) {
-        root_.best = -RookValue();
-        SetRootLine(root_.list[0], 0);
-        return;
-    }
+    if (SettleWithoutSearch(n)) return;
     const int side = root_.side, other = side ^ 1;
     const i32 window = KingValue() - RookValue();
     i32 alpha = -window;

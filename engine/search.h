@@ -191,6 +191,7 @@ private:
 
     void StartRoot(int side, ShogiScoredMove& bestMove);
     int PrepareRootMoves();
+    bool SettleWithoutSearch(int n);
     void RunTimedRoot();
     void RunQuickRoot();
     bool SolveRootMate();
