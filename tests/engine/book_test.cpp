@@ -14,108 +14,16 @@
 #include <vector>
 
 #include "book.h"
+#include "book_bytes.h"
 #include "records.h"
 #include "usi_text.h"
 
 namespace {
 
-using Bytes = std::vector<u8>;
-
-// ---------------------------------------------------------------------------
-// Writing books by hand
-
-void U16(Bytes& b, u32 v) {
-    b.push_back(static_cast<u8>(v));
-    b.push_back(static_cast<u8>(v >> 8));
-}
-void U32(Bytes& b, u32 v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<u8>(v >> (8 * i)));
-}
-void Header(Bytes& b, u32 flags) {
-    b.insert(b.end(), kBookHeaderMagic, kBookHeaderMagic + 8);
-    U32(b, flags);
-}
-void Footer(Bytes& b, u32 length) {
-    b.insert(b.end(), kBookFooterMagic, kBookFooterMagic + 8);
-    U32(b, length);
-}
-
-struct RawMove {
-    u8 from, to, promote;
-    i32 weight, second;
-};
-
-// A position with sente to move, as the book stores it.
-struct RawRecord {
-    CShogiPosition position;
-    std::vector<RawMove> moves;
-    int movesClaimed = -1;  // the count byte, when it should lie
-};
-
-void Record(Bytes& b, const RawRecord& r) {
-    for (int i = 0; i < kSquareCount; ++i) b.push_back(r.position.At(NthSquare(i)));
-    U16(b, r.position.hands[kSente][0]);
-    U32(b, r.position.hands[kSente][1]);
-    U16(b, r.position.hands[kGote][0]);
-    U32(b, r.position.hands[kGote][1]);
-    b.push_back(static_cast<u8>(r.movesClaimed >= 0 ? r.movesClaimed : static_cast<int>(r.moves.size())));
-    for (const RawMove& m : r.moves) {
-        b.insert(b.end(), {m.from, m.to, m.promote, 0});
-        U32(b, static_cast<u32>(m.weight));
-        U32(b, static_cast<u32>(m.second));
-    }
-}
-
-struct Entry {
-    u64 key;
-    u32 offset;
-};
-
-void IndexSection(Bytes& b, const std::vector<Entry>& entries) {
-    U32(b, static_cast<u32>(entries.size()));
-    for (const Entry& e : entries) {
-        U32(b, static_cast<u32>(e.key));
-        U32(b, static_cast<u32>(e.key >> 32));
-    }
-    for (const Entry& e : entries) U32(b, e.offset);
-}
-
-struct RawBook {
-    Bytes index, data;
-};
-
-enum class Order { kDescending, kAscending };
-
-// Both files with their headers at offset 0; the keys are the records' own
-// unless a record's key is given.
-RawBook MakeBook(const std::vector<RawRecord>& records, Order order = Order::kDescending) {
-    RawBook book;
-    Header(book.data, kBookHoldsData);
-    std::vector<Entry> entries;
-    for (const RawRecord& r : records) {
-        entries.push_back(Entry{ComputeHash(r.position.board), static_cast<u32>(book.data.size())});
-        Record(book.data, r);
-    }
-    std::stable_sort(entries.begin(), entries.end(), [order](const Entry& a, const Entry& b) {
-        return order == Order::kDescending ? a.key > b.key : a.key < b.key;
-    });
-    Header(book.index, kBookHoldsIndex);
-    IndexSection(book.index, entries);
-    return book;
-}
+using namespace book_bytes;
 
 std::string TempPath(const std::string& name) {
     return testing::TempDir() + "hv_book_" + name;
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The running test's own file name prefix: test cases may run in parallel

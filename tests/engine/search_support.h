@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "board_text.h"
+#include "eval_support.h"
 #include "search.h"
 
 namespace search_support {
@@ -74,16 +75,7 @@ inline bool IsSoundAnswer(const CShogiPosition& p, int side, const ShogiInternal
     return IsLegal(p, side, m);
 }
 
-inline const CShogiEvalParams& Params(bool extended) {
-    static const struct Blocks {
-        CShogiEvalParams block[2];
-        Blocks() {
-            block[0].Init(false);
-            block[1].Init(true);
-        }
-    } blocks;
-    return blocks.block[extended ? 1 : 0];
-}
+using eval_support::Params;
 
 // Counts the reported lines and stops the search when asked to, from any
 // thread.

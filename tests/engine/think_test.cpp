@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "book_bytes.h"
 #include "think.h"
 #include "usi_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<u8>;
 
 // ---------------------------------------------------------------------------
 // Books written by hand
@@ -34,58 +34,22 @@ struct BookPosition {
     std::vector<BookMove> moves;
 };
 
-void U16(Bytes& b, u32 v) {
-    for (int i = 0; i < 2; ++i) b.push_back(static_cast<u8>(v >> (8 * i)));
-}
-void U32(Bytes& b, u32 v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<u8>(v >> (8 * i)));
-}
-void Header(Bytes& b, u32 flags) {
-    b.insert(b.end(), kBookHeaderMagic, kBookHeaderMagic + 8);
-    U32(b, flags);
-}
-
-void Record(Bytes& b, const BookPosition& r) {
-    for (int i = 0; i < kSquareCount; ++i) b.push_back(r.position.At(NthSquare(i)));
-    U16(b, r.position.hands[kSente][0]);
-    U32(b, r.position.hands[kSente][1]);
-    U16(b, r.position.hands[kGote][0]);
-    U32(b, r.position.hands[kGote][1]);
-    b.push_back(static_cast<u8>(r.moves.size()));
-    for (const BookMove& m : r.moves) {
-        const ShogiInternalMove im = usi_text::Internal(m.usi);
-        b.insert(b.end(), {im.from, im.to, im.promote, 0});
-        U32(b, static_cast<u32>(m.weight));
-        U32(b, 0);
-    }
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // Both files with their headers at offset 0, keys in descending order.
-void WriteBook(const fs::path& dir, std::vector<BookPosition> records) {
-    std::vector<std::pair<u64, u32>> entries;
-    Bytes data;
-    Header(data, kBookHoldsData);
+void WriteBook(const fs::path& dir, const std::vector<BookPosition>& records) {
+    std::vector<book_bytes::RawRecord> raw;
     for (const BookPosition& r : records) {
-        entries.emplace_back(ComputeHash(r.position.board), static_cast<u32>(data.size()));
-        Record(data, r);
+        book_bytes::RawRecord record;
+        record.position = r.position;
+        for (const BookMove& m : r.moves) {
+            const ShogiInternalMove im = usi_text::Internal(m.usi);
+            record.moves.push_back({im.from, im.to, im.promote, m.weight, 0});
+        }
+        raw.push_back(record);
     }
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    Bytes index;
-    Header(index, kBookHoldsIndex);
-    U32(index, static_cast<u32>(entries.size()));
-    for (const auto& e : entries) {
-        U32(index, static_cast<u32>(e.first));
-        U32(index, static_cast<u32>(e.first >> 32));
-    }
-    for (const auto& e : entries) U32(index, e.second);
+    const book_bytes::RawBook book = book_bytes::MakeBook(raw);
     fs::create_directories(dir);
-    WriteFile(dir / kBookIndexFile, index);
-    WriteFile(dir / kBookDataFile, data);
+    book_bytes::WriteFile((dir / kBookIndexFile).string(), book.index);
+    book_bytes::WriteFile((dir / kBookDataFile).string(), book.data);
 }
 
 // ---------------------------------------------------------------------------
