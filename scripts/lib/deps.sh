@@ -16,7 +16,10 @@ NATIVE_PKGS=(cmake g++ make python3 libgtest-dev libgmock-dev libbenchmark-dev)
 # Packages for the Windows build, Wine, the display and the sound server.
 WINDOWS_PKGS=(g++-mingw-w64-i686 mingw-w64-tools wine wine32:i386 xvfb xdotool
               x11-utils imagemagick locales fonts-ipafont-gothic vorbis-tools sox
-              pulseaudio libpulse0:i386 dpkg-dev xauth)
+              pulseaudio libpulse0:i386 dpkg-dev xauth
+              libgl1:i386 libgl1-mesa-dri:i386 x11-apps)
+# Packages for the game data generators (meshes, textures, kanji faces).
+DATA_PKGS=(python3-numpy python3-pil fonts-ipafont-mincho fonts-ipafont-gothic)
 
 missing_pkgs() {
     local p
@@ -92,6 +95,6 @@ deps_windows() {
         apt-get update -qq
         APT_UPDATED=1
     fi
-    apt_install "${WINDOWS_PKGS[@]}"
+    apt_install "${WINDOWS_PKGS[@]}" "${DATA_PKGS[@]}"
     ensure_locale
 }
