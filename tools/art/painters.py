@@ -212,7 +212,11 @@ def plate(w, h, look, radius, seed, round_shape=False):
     shine.putalpha(Image.fromarray(np.minimum(np.asarray(shine.split()[3]), np.asarray(keep)), "L"))
     pic.alpha_composite(shine)
     pic.alpha_composite(rim.image())
-    return pic, face_box
+    # A clear outermost texel keeps filtering from mixing in the next look.
+    arr = np.asarray(pic).copy()
+    arr[[0, -1], :, 3] = 0
+    arr[:, [0, -1], 3] = 0
+    return Image.fromarray(arr, "RGBA"), face_box
 
 
 def face_for(text):
