@@ -335,7 +335,8 @@ def value(image, box, text, align="center"):
 def digit(image, box, text):
     w, h = size_of(box)
     pic = canvas(w, h)
-    fnt = fit_font("latin", "0", w * 0.8, h * 0.72, h * 0.9)
+    # Large, so that two digits side by side read as one number.
+    fnt = fit_font("latin", "0", w * 0.86, h * 0.84, h)
     draw_text(pic, (0, 0, w, h), text, fnt, colour("accent_dark"))
     return place(image, box, pic)
 
