@@ -293,6 +293,13 @@ def window(image, box, title_band):
                 width=q / 48)
     rim.line([(border, band - q * 6 / 64), (w - border, band - q * 6 / 64)], colour("accent"), q / 22)
     rim.line([(m * 3, m * 1.6), (w - m * 3, m * 1.6)], (255, 246, 224, 110), q / 40)
+    # A vermilion diamond with a gold rim at each end of the title band, in
+    # the corner pieces (which are never stretched).
+    for cx in (q * 0.42, w - q * 0.42):
+        cy, r = band * 0.46, q * 0.13
+        rim.polygon([(cx, cy - r), (cx + r, cy), (cx, cy + r), (cx - r, cy)], fill=colour("gold"))
+        r2 = r * 0.7
+        rim.polygon([(cx, cy - r2), (cx + r2, cy), (cx, cy + r2), (cx - r2, cy)], fill=colour("accent"))
     pic.alpha_composite(rim.image())
     # The paper is fully opaque: the frame's own hit mask only counts alpha 255.
     arr = np.asarray(pic).copy()
@@ -336,7 +343,7 @@ def digit(image, box, text):
     w, h = size_of(box)
     pic = canvas(w, h)
     # Large, so that two digits side by side read as one number.
-    fnt = fit_font("latin", "0", w * 0.86, h * 0.84, h)
+    fnt = fit_font("latin", "0", w * 0.88, h * 0.86, h * 1.3)
     draw_text(pic, (0, 0, w, h), text, fnt, colour("accent_dark"))
     return place(image, box, pic)
 
