@@ -64,7 +64,8 @@ def piece_mesh(p):
     zb = -l / 2
 
     def half(z):
-        return t / 2 * (1 - (1 - TIP_RATIO) * (z - zb) / l)
+        # Measured from the base of the faces, so they span exactly 0..t there.
+        return t / 2 * (1 - (1 - TIP_RATIO) * (z - zb - BEVEL) / l)
 
     def face_uv(x, z, centre, sign):
         return (centre + sign * x / w * U_SPAN, 0.5 - z / l * V_SPAN)

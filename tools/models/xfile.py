@@ -55,7 +55,8 @@ animation_sets=(), ticks_per_second=None)` (or `dumps(...)` for the text).
 Reading
 -------
 `read(path)` / `loads(text)` parse a text X file independently of the
-writer's classes and return a Document with `.templates` (names),
+writer's classes and return a Document with `.templates` (names declared),
+`.used_templates` (names of every data object's template),
 `.frames` (top-level ReadFrame: name, matrix, meshes, children),
 `.ticks_per_second` and `.animation_sets` (ReadAnimationSet: name,
 animations of ReadAnimation: frame, keys {kind: [(tick, values)]},
@@ -191,8 +192,10 @@ def quaternion(axis, angle):
 
 
 def _f(v):
-    s = "%.6f" % v
-    return "0.000000" if s == "-0.000000" else s
+    # Fixed point, as every reader takes it; seven places keep the exact
+    # sizes the game places models by (0.0039135, 0.183315...).
+    s = "%.7f" % v
+    return "0.0000000" if s == "-0.0000000" else s
 
 
 def _name(n):
@@ -676,9 +679,19 @@ def _animation_set(node):
 def loads(text):
     if not text.startswith("xof 0303txt 0032"):
         raise XFileError("not a text X file of version 3.3 with 32-bit floats")
-    templates, nodes = _parse_nodes(_tokens(text[16:]))
+    try:
+        templates, nodes = _parse_nodes(_tokens(text[16:]))
+    except IndexError:
+        raise XFileError("the file ends inside an object") from None
     doc = Document()
     doc.templates, doc.frames, doc.animation_sets, doc.ticks_per_second = templates, [], [], None
+    doc.used_templates = set()
+    stack = list(nodes)
+    while stack:
+        n = stack.pop()
+        if n.template:
+            doc.used_templates.add(n.template)
+        stack.extend(n.children)
     named = {n.name: _material(n) for n in nodes if n.template == "Material" and n.name}
     for n in nodes:
         if n.template == "Frame":
