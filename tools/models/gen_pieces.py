@@ -15,7 +15,7 @@ import os
 import sys
 
 import numpy as np
-from PIL import Image
+from PIL import Image, ImageFilter
 
 import modelkit as mk
 import xfile
@@ -100,8 +100,11 @@ def piece_mesh(p):
 
 def glyph(ch, box_w, box_h, supersample=4):
     """One kanji stretched to fill box_w x box_h pixels (as written on
-    pieces, taller than wide), as an antialiased L mask."""
+    pieces, taller than wide), as an antialiased L mask. The strokes are
+    thickened like a brush's, so that they survive the small sizes at
+    which the pieces are seen."""
     big = mk.text_layer((box_w * 2, box_h * 2), [(ch, box_h * 1.6, box_w, box_h)], supersample)
+    big = big.filter(ImageFilter.MaxFilter(3))
     bbox = big.getbbox()
     if bbox is None:
         raise ValueError("the font has no glyph for %r" % ch)

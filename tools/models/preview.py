@@ -86,13 +86,18 @@ def look_at_view(eye, target):
 
 
 def render(run_dir, doc, view, time, cache, flip=False):
+    turn = np.diag([-1.0, -1.0, 1.0, 1.0]) if flip else np.eye(4)
+    return render_scene(run_dir, [(doc, turn, time)], view, cache)
+
+
+def render_scene(run_dir, placed, view, cache):
+    """Renders (document, world matrix, animation time) entries together."""
     colour = np.ones((H, W, 3)) * np.array([0.82, 0.86, 0.9])
     depth = np.full((H, W), np.inf)
     t = math.tan(FOV / 2)
     sx, sy = 1 / (t * W / H), 1 / t
-    turn = np.diag([-1.0, -1.0, 1.0, 1.0]) if flip else np.eye(4)
-    for _, m, meshes in world_items(doc, time):
-        m = m @ turn
+    items = [(m @ world, meshes) for doc, world, time in placed for _, m, meshes in world_items(doc, time)]
+    for m, meshes in items:
         for mesh in meshes:
             p = np.hstack([np.array(mesh.positions), np.ones((len(mesh.positions), 1))]) @ m
             n = np.array(mesh.normals if mesh.normals else [(0, 1, 0)] * len(mesh.positions)) @ m[:3, :3]
