@@ -56,10 +56,12 @@ def tatami_texture(px=256):
     return mk.to_image(rgb)
 
 
-def floor_texture(px=256):
-    rgb = mk.wood(px, px, mk.hexcol("4A3A30"), mk.hexcol("2E231D"), 71, grain_px=7.0, along="u")
-    yy, _ = np.mgrid[0:px, 0:px]
-    rgb[(yy % 64) < 2] *= 0.55
+def plank_texture(px, light, dark, seed, grain_px, along, gap_every, shade):
+    """Wood boards side by side: grain along `along`, a dark joint every
+    `gap_every` pixels across it."""
+    rgb = mk.wood(px, px, mk.hexcol(light), mk.hexcol(dark), seed, grain_px=grain_px, along=along)
+    across = np.mgrid[0:px, 0:px][0 if along == "u" else 1]
+    rgb[(across % gap_every) < 2] *= shade
     return mk.to_image(rgb)
 
 
@@ -86,13 +88,6 @@ def backdrop_texture(w=512, h=256):
     return mk.to_image(rgb)
 
 
-def panel_texture(px=128):
-    rgb = mk.wood(px, px, mk.hexcol("A0603A"), mk.hexcol("6E3A22"), 81, grain_px=5.0, along="v")
-    yy, xx = np.mgrid[0:px, 0:px]
-    rgb[(xx % 32) < 2] *= 0.6
-    return mk.to_image(rgb)
-
-
 def emblem_texture(w=256, h=64):
     rgb = np.zeros((h, w, 3)) + np.array(mk.hexcol("C8102E"), float)
     text = mk.text_layer((w, h), [("PORVO", 44, w / 2, h / 2)])
@@ -103,9 +98,11 @@ def write_textures(d):
     white = Image.new("RGB", (8, 8), (255, 255, 255))
     mk.save_texture(white, os.path.join(d, "stage_plain.tga"))
     mk.save_texture(tatami_texture(), os.path.join(d, "stage_tatami.tga"))
-    mk.save_texture(floor_texture(), os.path.join(d, "stage_floor.tga"))
+    mk.save_texture(plank_texture(256, "4A3A30", "2E231D", 71, 7.0, "u", 64, 0.55),
+                    os.path.join(d, "stage_floor.tga"))
     mk.save_texture(backdrop_texture(), os.path.join(d, "stage_backdrop.tga"))
-    mk.save_texture(panel_texture(), os.path.join(d, "stage_panel.tga"))
+    mk.save_texture(plank_texture(128, "A0603A", "6E3A22", 81, 5.0, "v", 32, 0.6),
+                    os.path.join(d, "stage_panel.tga"))
     mk.save_texture(gen_board.board_top_texture(512, seed=91), os.path.join(d, "stage_ban.tga"))
     mk.save_texture(emblem_texture(), os.path.join(d, "porvo_station.tga"))
 

@@ -167,15 +167,36 @@ TEST_F(XFileLoadTest, EveryModelLoadsWithItsFramesMaterialsAndTextures) {
         EXPECT_TRUE(found);
         EXPECT_FALSE(model.textures.empty());
         for (const std::string& t : model.textures) {
-            EXPECT_NE(GetFileAttributesA(t.c_str()), INVALID_FILE_ATTRIBUTES) << t;
+            IDirect3DTexture9* texture = nullptr;
+            EXPECT_EQ(D3DXCreateTextureFromFileA(device_, t.c_str(), &texture), D3D_OK) << t;
+            if (texture) texture->Release();
         }
     }
+}
+
+// The generators' textures are stored bottom row first; the platform must
+// see the picture upright (a texture upside down would turn the writing on
+// the pieces over).
+TEST_F(XFileLoadTest, TexturesReachThePlatformUpright) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileExA(device_, KV_FIXTURES "halves.tga", D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
+                                           D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE,
+                                           0, nullptr, nullptr, &texture), D3D_OK);
+    D3DLOCKED_RECT rect{};
+    ASSERT_EQ(texture->LockRect(0, &rect, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const auto* rows = static_cast<const unsigned char*>(rect.pBits);
+    DWORD top = *reinterpret_cast<const DWORD*>(rows) & 0xFFFFFF;
+    DWORD bottom = *reinterpret_cast<const DWORD*>(rows + 7 * rect.Pitch) & 0xFFFFFF;
+    texture->UnlockRect(0);
+    texture->Release();
+    EXPECT_EQ(top, 0xFF0000u);
+    EXPECT_EQ(bottom, 0x0000FFu);
 }
 
 // The shared writer's skin data reaches the skinning layer: bones named as
 // their frames, with their influences.
 TEST_F(XFileLoadTest, SkinnedModelOfTheWriterLoadsWithItsBones) {
-    LoadedModel model = Load(L"" KV_SKINNED_FIXTURE);
+    LoadedModel model = Load(L"" KV_FIXTURES "skinned.x");
     ASSERT_EQ(model.containers, 1);
     EXPECT_EQ(model.frames, (std::vector<std::string>{"Hips", "Chest"}));
     EXPECT_EQ(model.bones, (std::vector<std::string>{"Hips", "Chest"}));

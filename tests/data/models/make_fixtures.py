@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Writes a small skinned, animated model with the shared writer, for the
-loader test: two bones, a strip of quads bent between them, two sets.
+"""Writes the loader test's fixtures with the generators' own writers: a
+small skinned, animated model (two bones, a strip of quads bent between
+them, two sets) and a texture whose top half is red and bottom half blue,
+which tells whether its rows reach the platform the right way up.
 
-    make_skinned_fixture.py MODELS_SOURCE_DIR OUT.x
+    make_fixtures.py MODELS_SOURCE_DIR OUT_DIR
 """
+import os
 import sys
 
 sys.path.insert(0, sys.argv[1])
+import modelkit  # noqa: E402
 import xfile  # noqa: E402
+from PIL import Image  # noqa: E402
 
 positions = [(x, y, 0.0) for y in (0.0, 0.5, 1.0) for x in (-0.1, 0.1)]
 faces = [[0, 2, 3], [0, 3, 1], [2, 4, 5], [2, 5, 3]]
@@ -25,4 +30,7 @@ nod = xfile.AnimationSet("Nod", [xfile.Animation("Chest", [
     xfile.AnimationKey(xfile.SCALE, [(0, (1, 1, 1)), (20, (1, 1.1, 1))]),
     xfile.AnimationKey(xfile.MATRIX, [(0, xfile.translation(0, 0.5, 0)), (20, xfile.translation(0, 0.55, 0))])],
     closed=False)])
-xfile.write(sys.argv[2], [root], [rest, nod], 30)
+xfile.write(os.path.join(sys.argv[2], "skinned.x"), [root], [rest, nod], 30)
+halves = Image.new("RGB", (8, 8), (255, 0, 0))
+halves.paste((0, 0, 255), (0, 4, 8, 8))
+modelkit.save_texture(halves, os.path.join(sys.argv[2], "halves.tga"))
