@@ -38,8 +38,8 @@ def tex(name):
     return TEX_DIR + "/" + name
 
 
-def material(colour, name="stage_plain.tga", power=10.0, spec=0.1):
-    return xfile.Material(tuple(colour) + (1.0,), power, (spec, spec, spec), texture=tex(name))
+def material(colour, name="stage_plain.tga", power=10.0, spec=0.1, glow=(0.0, 0.0, 0.0)):
+    return xfile.Material(tuple(colour) + (1.0,), power, (spec, spec, spec), glow, texture=tex(name))
 
 
 # ---------------------------------------------------------------- textures
@@ -117,11 +117,13 @@ def stage_meshes():
             material((1, 1, 1), "stage_panel.tga"),               # 4 wall panels
             material((0.62, 0.08, 0.08), power=30, spec=0.3),      # 5 lacquer red
             material((0.18, 0.18, 0.2), power=30, spec=0.4),       # 6 truss metal
-            material((1.0, 0.96, 0.8), power=5, spec=0.0),         # 7 lamp glow
+            material((1.0, 0.96, 0.8), power=5, spec=0.0, glow=(0.8, 0.75, 0.6)),   # 7 lamp glow
             material((0.45, 0.2, 0.5), power=2, spec=0.0),         # 8 cushions
             material((1, 1, 1), "stage_ban.tga", 12, 0.15),       # 9 board top
             material((0.85, 0.64, 0.34), power=12, spec=0.1),      # 10 board wood
-            material((0.13, 0.14, 0.22), power=2, spec=0.0)]       # 11 studio walls
+            material((0.13, 0.14, 0.22), power=2, spec=0.0),       # 11 studio walls
+            material((1.0, 0.93, 0.78), power=2, spec=0.0, glow=(0.55, 0.42, 0.25)),  # 12 lantern paper
+            material((0.25, 0.12, 0.08), power=20, spec=0.2)]      # 13 dark lacquer
     mb = mk.MeshBuilder()
     mb.tiled((-4.0, 0.0, 3.0), (8.0, 0, 0), (0, 0, -6.5), 8, 7, 0, 0.5, (0, 1, 0))
     mb.box((-1.45, 0.0, -1.35), (1.45, DAIS_Y, 1.45), 2, uv_scale=1.0, skip=("bottom", "top"))
@@ -155,6 +157,15 @@ def stage_meshes():
             mk.cylinder(mb, (x, z), 0.07, 2.38, 2.55, 6, sides=10)
             lamp = [(x + 0.07 * math.cos(a), 2.38, z + 0.07 * math.sin(a)) for a in np.linspace(0, 2 * math.pi, 11)[:-1]]
             mb.polygon(lamp, [(0.5, 0.5)] * 10, 7, facing=(0, -1, 0))
+    # Paper floor lanterns at the front corners of the dais.
+    for x in (-1.22, 1.22):
+        z, y0 = -1.12, DAIS_Y
+        for sx in (-0.1, 0.1):
+            for sz in (-0.1, 0.1):
+                mb.box((x + sx - 0.015, y0, z + sz - 0.015), (x + sx + 0.015, y0 + 0.5, z + sz + 0.015), 13,
+                       skip=("bottom",))
+        mb.box((x - 0.09, y0 + 0.1, z - 0.09), (x + 0.09, y0 + 0.46, z + 0.09), 12, skip=("bottom",))
+        mb.box((x - 0.115, y0 + 0.5, z - 0.115), (x + 0.115, y0 + 0.52, z + 0.115), 13)
     # Cushions and the players' board.
     for x in (-PLAYER_X, PLAYER_X):
         for z in (PLAYER_Z, ANNOUNCER_Z):
