@@ -216,22 +216,7 @@ def station_meshes():
         mb.box((-w / 2, y, -w / 2), (w / 2, y + h, w / 2), m)
         y += h
     mk.cylinder(mb, (0.0, 0.0), 0.012, y, y + 0.14, 1, sides=8)
-    ball = mk.MeshBuilder()
-    for i in range(8):
-        for j in range(4):
-            t0, t1 = math.pi * j / 4 - math.pi / 2, math.pi * (j + 1) / 4 - math.pi / 2
-            a0, a1 = 2 * math.pi * i / 8, 2 * math.pi * (i + 1) / 8
-            q = lambda t, a: (0.04 * math.cos(t) * math.cos(a), y + 0.14 + 0.04 * math.sin(t), 0.04 * math.cos(t) * math.sin(a))
-            pts = [q(t1, a0), q(t1, a1), q(t0, a1), q(t0, a0)]
-            c = ((t0 + t1) / 2, (a0 + a1) / 2)
-            out = (math.cos(c[0]) * math.cos(c[1]), math.sin(c[0]), math.cos(c[0]) * math.sin(c[1]))
-            if j in (0, 3):
-                pts = [pts[0], pts[1], pts[2]] if j == 0 else [pts[1], pts[2], pts[3]]
-                pts = list(dict.fromkeys(pts))
-                if len(pts) < 3:
-                    continue
-            ball.polygon(pts, [(0.5, 0.5)] * len(pts), 2, facing=out)
-    mb.extend(ball)
+    mk.sphere(mb, (0.0, y + 0.14, 0.0), 0.04, 2)
     # Name plate below.
     mb.box((-0.5, -0.34, -0.06), (0.5, -0.12, 0.06), 0, skip=("-z",))
     mb.polygon([(-0.48, -0.14, -0.061), (0.48, -0.14, -0.061), (0.48, -0.32, -0.061), (-0.48, -0.32, -0.061)],

@@ -217,6 +217,26 @@ def cylinder(mb, centre, radius, y0, y1, mat, sides=16, caps=True, uv_v=(0.0, 1.
                    mat, facing=(0, 1, 0))
 
 
+def sphere(mb, centre, radius, mat, rings=6, segments=12):
+    """A UV sphere with smooth normals (the poles as triangle fans)."""
+    def point(t, a):
+        d = (math.cos(t) * math.cos(a), math.sin(t), math.cos(t) * math.sin(a))
+        return tuple(c + radius * v for c, v in zip(centre, d)), d
+    for j in range(rings):
+        t0 = math.pi * j / rings - math.pi / 2
+        t1 = math.pi * (j + 1) / rings - math.pi / 2
+        for i in range(segments):
+            a0, a1 = 2 * math.pi * i / segments, 2 * math.pi * (i + 1) / segments
+            corners = [point(t1, a0), point(t1, a1), point(t0, a1), point(t0, a0)]
+            if j == 0:
+                corners = corners[:3]                    # the two bottom corners are the pole
+            elif j == rings - 1:
+                corners = corners[:1] + corners[2:]      # the two top corners are the pole
+            pts = [p for p, _ in corners]
+            mid = normalize(tuple(sum(p[k] for p in pts) / len(pts) - centre[k] for k in range(3)))
+            mb.polygon(pts, [(0.5, 0.5)] * len(pts), mat, normals=[n for _, n in corners], facing=mid)
+
+
 # ---------------------------------------------------------------- textures
 
 def noise2(h, w, scale, seed):
