@@ -7,10 +7,16 @@
 #include <vector>
 
 #include "WidgetFakes.h"
+#include "WidgetRecorders.h"
 #include "actors/CharacterSystem.h"
 #include "system/GlobalParameter.h"
 
 namespace {
+
+using widget_recorders::Boxes;
+using widget_recorders::Heard;
+using widget_recorders::Listen;
+using widget_recorders::RecordBox;
 
 using widget_fakes::Fake;
 using widget_fakes::Image;
@@ -31,18 +37,6 @@ Image ButtonImage() {
         for (int x = 16; x < 64; ++x) image.SetAlpha(x, y, 40);
     }
     return image;
-}
-
-std::vector<int> Heard;
-bool Listen(int value) {
-    Heard.push_back(value);
-    return true;
-}
-
-std::vector<std::wstring> Boxes;
-int RecordBox(const wchar_t* text, const wchar_t*, unsigned) {
-    Boxes.push_back(text);
-    return IDNO;
 }
 
 class GUI_ButtonTest : public testing::Test {

@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "WidgetFakes.h"
+#include "WidgetRecorders.h"
 #include "actors/CharacterSystem.h"
 #include "actors/GUI_Button.h"
 #include "actors/GUI_Static.h"
 #include "system/GlobalParameter.h"
 
 namespace {
+
+using widget_recorders::Boxes;
+using widget_recorders::RecordBox;
 
 using widget_fakes::Fake;
 using widget_fakes::Image;
@@ -32,12 +36,6 @@ Image FrameImage() {
     }
     image.SetAlpha(20, 20, 254);
     return image;
-}
-
-std::vector<std::wstring> Boxes;
-int RecordBox(const wchar_t* text, const wchar_t*, unsigned) {
-    Boxes.push_back(text);
-    return IDNO;
 }
 
 typedef std::array<float, 4> Rect;

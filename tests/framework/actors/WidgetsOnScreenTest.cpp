@@ -12,6 +12,7 @@
 #include <vector>
 #include <windows.h>
 
+#include "WidgetRecorders.h"
 #include "actors/CharacterSystem.h"
 #include "actors/GUI_Button.h"
 #include "actors/GUI_Static.h"
@@ -20,6 +21,11 @@
 #include "system/GlobalParameter.h"
 
 namespace {
+
+using widget_recorders::Boxes;
+using widget_recorders::Heard;
+using widget_recorders::Listen;
+using widget_recorders::RecordBox;
 
 // --- Generated textures -------------------------------------------------
 
@@ -98,22 +104,10 @@ HWND MakeWindow(const wchar_t* title) {
     return window;
 }
 
-std::vector<int> Heard;
-bool Listen(int value) {
-    Heard.push_back(value);
-    return true;
-}
-
 std::vector<std::string> Sounds;
 int RecordSound(const char* path, int, float) {
     Sounds.push_back(path);
     return 0;
-}
-
-std::vector<std::wstring> Boxes;
-int RecordBox(const wchar_t* text, const wchar_t*, unsigned) {
-    Boxes.push_back(text);
-    return IDNO;
 }
 
 class WidgetsOnScreenTest : public testing::Test {
