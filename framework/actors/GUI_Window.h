@@ -18,7 +18,8 @@ public:
     // rectangle: left, top, right, bottom. Throws the texture registry's
     // message, a message when the texels cannot be read as a mask, or
     // "Failed GUI_Window::GUI_Window Rectangle" when the panel is narrower
-    // or shorter than its corners and the band between them (64 units).
+    // or shorter than its corners and the band between them (64 units), or
+    // its size is not a number of cells at all (NaN, 65535 units or more).
     GUI_Window(const std::string& windowName, const float* rectangle, float z, const wchar_t* texturePath);
     virtual ~GUI_Window();
 

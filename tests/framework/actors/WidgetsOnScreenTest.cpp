@@ -362,6 +362,10 @@ TEST_F(WidgetsOnScreenTest, CapturedFrameShowsTheLooksAndThePanel) {
     Button(20, 60, 3, kNormalUV, kHoverUV, kPressedUV, "panel");    // (180, 180): hovered
     const float pictureRect[4] = {20, 150, 84, 214};                // (180, 270)
     new GUI_Static(pictureRect, 0.5f, kButtonTexture, kMirroredArrowUV, "panel");
+    const float changedRect[4] = {100, 170, 164, 234};  // (260, 290)
+    (new GUI_Static(changedRect, 0.5f, kButtonTexture, kMirroredArrowUV, "panel"))->SetUVRect(kPressedUV);
+    const float hiddenRect[4] = {180, 170, 244, 234};   // (340, 290)
+    (new GUI_Static(hiddenRect, 0.5f, kButtonTexture, kNormalUV, "panel"))->SetVisible(false);
     Post(WM_MOUSEMOVE, 212, 212);
     Frame();
     Frame();
@@ -389,7 +393,9 @@ TEST_F(WidgetsOnScreenTest, CapturedFrameShowsTheLooksAndThePanel) {
         {"centre", 300, 270, Rgb(PieceColour(1, 1))},
         {"right edge", 460, 240, Rgb(PieceColour(2, 1))},
         {"bottom-left corner", 192, 328, Rgb(PieceColour(0, 2))},
-        {"bottom edge", 320, 340, Rgb(PieceColour(1, 2))},
+        {"bottom edge", 410, 345, Rgb(PieceColour(1, 2))},
+        {"picture with its changed UV rectangle", 292, 322, Rgb(kBlue)},
+        {"hidden picture", 372, 322, Rgb(PieceColour(1, 2))},
         {"bottom-right corner", 448, 328, Rgb(PieceColour(2, 2))},
     };
     for (const auto& sample : samples) {
