@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "actors/GUI_HookFamily.h"
 #include "actors/GUI_Input.h"

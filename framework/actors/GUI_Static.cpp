@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "actors/GUI_Quad.h"
 #include "actors/GUI_Texture.h"
