@@ -17,6 +17,7 @@
 #include "actors/GUI_Button.h"
 #include "actors/GUI_Static.h"
 #include "actors/GUI_Window.h"
+#include "GraphicsTestSupport.h"
 #include "graphics/DirectX9.h"
 #include "system/GlobalParameter.h"
 
@@ -80,6 +81,7 @@ Texel ButtonTexel(int x, int y) {
 
 // Nine pieces of distinct colours in the quarters of a 256 x 256 frame.
 const wchar_t kFrameTexture[] = L"widget_frame.tga";
+const wchar_t kOpaqueTexture[] = L"widget_opaque24.tga";  // no alpha
 Texel PieceColour(int column, int row) {
     return {static_cast<uint8_t>(60 + 80 * column), static_cast<uint8_t>(60 + 80 * row), 160, 255};
 }
@@ -90,18 +92,15 @@ Texel FrameTexel(int x, int y) {
 
 // --- A real window and device ---------------------------------------------
 
+gfxtest::TestDevice* Device = nullptr;
+gfxtest::TestWindow* Other = nullptr;  // another window of the process
 HWND GameWindow = NULL;
 HWND OtherWindow = NULL;
 CharacterBase Root;
+std::wstring Scratch;
 
-HWND MakeWindow(const wchar_t* title) {
-    RECT frame = {0, 0, 640, 480};
-    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND window = CreateWindowW(L"WidgetsOnScreen", title, WS_OVERLAPPEDWINDOW, 0, 0, frame.right - frame.left,
-                                frame.bottom - frame.top, NULL, NULL, GetModuleHandleW(NULL), NULL);
-    ShowWindow(window, SW_SHOWNORMAL);
-    UpdateWindow(window);
-    return window;
+std::wstring Path(const wchar_t* name) {
+    return Scratch + name;
 }
 
 std::vector<std::string> Sounds;
@@ -113,28 +112,22 @@ int RecordSound(const char* path, int, float) {
 class WidgetsOnScreenTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = GetModuleHandleW(NULL);
-        windowClass.lpszClassName = L"WidgetsOnScreen";
-        windowClass.hCursor = LoadCursor(NULL, IDC_ARROW);
-        RegisterClassW(&windowClass);
-        GameWindow = MakeWindow(L"widgets");
-        OtherWindow = MakeWindow(L"another window of the process");
-        SetWindowPos(OtherWindow, GameWindow, 700, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+        Device = new gfxtest::TestDevice(640, 480);
+        GameWindow = Device->Window();
+        Other = new gfxtest::TestWindow(200, 100);
+        OtherWindow = Other->Handle();
         GlobalParameter& parameter = *GlobalParameter::GetInstance();
         parameter.hWnd = GameWindow;
         parameter.ScreenWidth = 640;
         parameter.ScreenHeight = 480;
-        TheDirectX9.Init(GameWindow, 640, 480, true, true);
-        WriteTga(kButtonTexture, 256, 64, 32, ButtonTexel);
-        WriteTga(kFrameTexture, 256, 256, 32, FrameTexel);
-        WriteTga(L"widget_opaque24.tga", 64, 64, 24, ButtonTexel);
+        Scratch = gfxtest::ScratchDir();
+        WriteTga(Path(kButtonTexture).c_str(), 256, 64, 32, ButtonTexel);
+        WriteTga(Path(kFrameTexture).c_str(), 256, 256, 32, FrameTexel);
+        WriteTga(Path(kOpaqueTexture).c_str(), 64, 64, 24, ButtonTexel);
     }
     static void TearDownTestSuite() {
-        TheDirectX9.Release();
-        DestroyWindow(OtherWindow);
-        DestroyWindow(GameWindow);
+        delete Other;
+        delete Device;
     }
     void SetUp() override {
         Heard.clear();
@@ -158,7 +151,7 @@ protected:
                               const float* hover = kHoverUV, const float* pressed = kPressedUV,
                               const std::string& window = "") {
         const float rect[4] = {left, top, left + 64, top + 64};
-        GUI_Button* button = new GUI_Button(rect, 0.5f, kButtonTexture, normal, hover, pressed,
+        GUI_Button* button = new GUI_Button(rect, 0.5f, Path(kButtonTexture).c_str(), normal, hover, pressed,
                                             ".\\data\\sounds\\click.wav", window, id);
         button->AddListener(Listen);
         return button;
@@ -283,7 +276,7 @@ TEST_F(WidgetsOnScreenTest, MasksFollowTheGeneratedTexels) {
 
 TEST_F(WidgetsOnScreenTest, DraggingAWindowMovesItsWidgets) {
     const float panel[4] = {160.0f, 200.0f, 480.0f, 440.0f};
-    GUI_Window* window = new GUI_Window("dialog", panel, 0.9f, kFrameTexture);
+    GUI_Window* window = new GUI_Window("dialog", panel, 0.9f, Path(kFrameTexture).c_str());
     GUI_Button* button = Button(40, 100, 5, kNormalUV, kHoverUV, kPressedUV, "dialog");
     Frame();
     Click(232, 332);  // the button at (200, 300)-(264, 364)
@@ -313,7 +306,7 @@ TEST_F(WidgetsOnScreenTest, DraggingAWindowMovesItsWidgets) {
 TEST_F(WidgetsOnScreenTest, TexelsWithoutAlphaAreRefused) {
     const float rect[4] = {0, 0, 64, 64};
     try {
-        new GUI_Button(rect, 0.5f, L"widget_opaque24.tga", kNormalUV, kNormalUV, kNormalUV, "", "", 1);
+        new GUI_Button(rect, 0.5f, Path(kOpaqueTexture).c_str(), kNormalUV, kNormalUV, kNormalUV, "", "", 1);
         ADD_FAILURE() << "no throw";
     } catch (const wchar_t* message) {
         EXPECT_EQ(std::wstring(L"Failed GUI_Button::GUI_Button D3DFMT_A8R8G8B8"), message);
@@ -323,49 +316,22 @@ TEST_F(WidgetsOnScreenTest, TexelsWithoutAlphaAreRefused) {
 
 // --- What is drawn --------------------------------------------------------
 
-struct Capture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // 0x00RRGGBB
-    uint32_t At(int x, int y) const { return pixels[y * width + x] & 0xFFFFFF; }
-};
-
-Capture ReadBackBuffer() {
-    Capture capture;
-    IDirect3DSurface9* surface = nullptr;
-    if (FAILED(DirectX9::GetDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface))) return capture;
-    D3DSURFACE_DESC description;
-    surface->GetDesc(&description);
-    D3DLOCKED_RECT locked;
-    if (SUCCEEDED(surface->LockRect(&locked, NULL, D3DLOCK_READONLY))) {
-        capture.width = description.Width;
-        capture.height = description.Height;
-        for (int y = 0; y < capture.height; ++y) {
-            const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
-                                                                    y * locked.Pitch);
-            capture.pixels.insert(capture.pixels.end(), row, row + capture.width);
-        }
-        surface->UnlockRect();
-    }
-    surface->Release();
-    return capture;
-}
-
 uint32_t Rgb(const Texel& t) {
     return (uint32_t(t.r) << 16) | (uint32_t(t.g) << 8) | t.b;
 }
 
 TEST_F(WidgetsOnScreenTest, CapturedFrameShowsTheLooksAndThePanel) {
     const float panel[4] = {160.0f, 120.0f, 480.0f, 360.0f};
-    new GUI_Window("panel", panel, 0.9f, kFrameTexture);
+    new GUI_Window("panel", panel, 0.9f, Path(kFrameTexture).c_str());
     Button(100, 60, 1, kNormalUV, kHoverUV, kPressedUV, "panel");   // (260, 180)
     Button(180, 60, 2, kNormalUV, kHoverUV, kPressedUV, "panel")->SetEnabled(false);  // (340, 180)
     Button(20, 60, 3, kNormalUV, kHoverUV, kPressedUV, "panel");    // (180, 180): hovered
     const float pictureRect[4] = {20, 150, 84, 214};                // (180, 270)
-    new GUI_Static(pictureRect, 0.5f, kButtonTexture, kMirroredArrowUV, "panel");
+    new GUI_Static(pictureRect, 0.5f, Path(kButtonTexture).c_str(), kMirroredArrowUV, "panel");
     const float changedRect[4] = {100, 170, 164, 234};  // (260, 290)
-    (new GUI_Static(changedRect, 0.5f, kButtonTexture, kMirroredArrowUV, "panel"))->SetUVRect(kPressedUV);
+    (new GUI_Static(changedRect, 0.5f, Path(kButtonTexture).c_str(), kMirroredArrowUV, "panel"))->SetUVRect(kPressedUV);
     const float hiddenRect[4] = {180, 170, 244, 234};   // (340, 290)
-    (new GUI_Static(hiddenRect, 0.5f, kButtonTexture, kNormalUV, "panel"))->SetVisible(false);
+    (new GUI_Static(hiddenRect, 0.5f, Path(kButtonTexture).c_str(), kNormalUV, "panel"))->SetVisible(false);
     Post(WM_MOUSEMOVE, 212, 212);
     Frame();
     Frame();
@@ -373,7 +339,7 @@ TEST_F(WidgetsOnScreenTest, CapturedFrameShowsTheLooksAndThePanel) {
     ASSERT_TRUE(TheDirectX9.BeginRender());
     Root.DrawAll();
     TheDirectX9.SaveScreen(L"widgets_capture.bmp");
-    const Capture capture = ReadBackBuffer();
+    const gfxtest::Image capture = gfxtest::ReadBackBuffer();
     TheDirectX9.EndRender();
     ASSERT_EQ(640, capture.width);
 
@@ -399,11 +365,15 @@ TEST_F(WidgetsOnScreenTest, CapturedFrameShowsTheLooksAndThePanel) {
         {"bottom-right corner", 448, 328, Rgb(PieceColour(2, 2))},
     };
     for (const auto& sample : samples) {
-        EXPECT_EQ(sample.colour, capture.At(sample.x, sample.y)) << sample.what << std::hex;
+        const RECT around = {sample.x - 2, sample.y - 2, sample.x + 3, sample.y + 3};
+        EXPECT_TRUE(gfxtest::RegionIs(capture, around, sample.colour)) << sample.what;
     }
     // Outside the panel, only the clear colour.
-    EXPECT_EQ(capture.At(10, 10), capture.At(630, 470));
-    EXPECT_NE(capture.At(10, 10), Rgb(PieceColour(0, 0)));
+    const uint32_t background = capture.At(10, 10);
+    EXPECT_TRUE(gfxtest::RegionIs(capture, RECT{0, 0, 640, 120}, background, 0));
+    EXPECT_TRUE(gfxtest::RegionIs(capture, RECT{0, 360, 640, 480}, background, 0));
+    EXPECT_TRUE(gfxtest::RegionIs(capture, RECT{0, 120, 160, 360}, background, 0));
+    EXPECT_TRUE(gfxtest::RegionIs(capture, RECT{480, 120, 640, 360}, background, 0));
     // The arrow's tip side is transparent: the panel shows through.
     EXPECT_EQ(Rgb(PieceColour(0, 1)), capture.At(182, 275));
 }
