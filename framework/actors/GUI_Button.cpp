@@ -1,6 +1,5 @@
 #include "actors/GUI_Button.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -53,15 +52,12 @@ GUI_Button::GUI_Button(const float* rectangle, float z, const wchar_t* texturePa
         Life = 0;
         throw;
     }
-    if (GUI_ButtonList.empty()) ButtonHook.Install();
-    GUI_ButtonList.push_back(this);
+    ButtonHook.Join(GUI_ButtonList, this);
 }
 
 GUI_Button::~GUI_Button() {
     GUI_Texture::Release(&texture_);
-    auto found = std::find(GUI_ButtonList.begin(), GUI_ButtonList.end(), this);
-    if (found != GUI_ButtonList.end()) GUI_ButtonList.erase(found);
-    if (GUI_ButtonList.empty()) ButtonHook.Remove();
+    ButtonHook.Leave(GUI_ButtonList, this);
 }
 
 int GUI_Button::Update() {

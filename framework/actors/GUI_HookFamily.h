@@ -1,6 +1,8 @@
 #pragma once
 // The WH_GETMESSAGE hook that one widget family shares: the family's first
 // object installs it on the game thread and its last removes it.
+#include <algorithm>
+#include <vector>
 #include <windows.h>
 
 class GUI_HookFamily {
@@ -12,6 +14,20 @@ public:
     // Removes the hook when it is installed.
     void Remove();
     bool IsInstalled() const { return hook_ != NULL; }
+
+    // The family's list: the first member to join installs the hook, the
+    // last to leave removes it.
+    template <typename Member>
+    void Join(std::vector<Member*>& members, Member* member) {
+        if (members.empty()) Install();
+        members.push_back(member);
+    }
+    template <typename Member>
+    void Leave(std::vector<Member*>& members, Member* member) {
+        auto found = std::find(members.begin(), members.end(), member);
+        if (found != members.end()) members.erase(found);
+        if (members.empty()) Remove();
+    }
 
     // The message of a hook call that the widgets should see: an HC_ACTION
     // call for the game's window (GlobalParameter::hWnd). Messages of the

@@ -91,15 +91,12 @@ GUI_Window::GUI_Window(const std::string& windowName, const float* rectangle, fl
         throw;
     }
     // Only now: a hook of an empty family would outlive a failed window.
-    if (GUI_WindowList.empty()) WindowHook.Install();
-    GUI_WindowList.push_back(this);
+    WindowHook.Join(GUI_WindowList, this);
 }
 
 GUI_Window::~GUI_Window() {
     GUI_Texture::Release(&texture_);
-    auto found = std::find(GUI_WindowList.begin(), GUI_WindowList.end(), this);
-    if (found != GUI_WindowList.end()) GUI_WindowList.erase(found);
-    if (GUI_WindowList.empty()) WindowHook.Remove();
+    WindowHook.Leave(GUI_WindowList, this);
 }
 
 std::array<float, 4> GUI_Window::GetScreenRect() const {
