@@ -360,6 +360,9 @@ bool DirectX9::EndRender() {
 }
 
 void DirectX9::ChangeScreenMode(int width, int height, bool windowed, bool waitVSync) {
+    if (S().device == nullptr) {
+        throw L"Failed DirectX9::ChangeScreenMode Reset";
+    }
     OnLostDevice();
     D3DPRESENT_PARAMETERS parameters = S().present;
     parameters.BackBufferWidth = static_cast<UINT>(width);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <string>
 
 #include "GraphicsTestSupport.h"
 #include "graphics/DirectX9.h"
@@ -66,6 +67,31 @@ TEST_F(FontTest, TextIsDrawnInItsColourAtItsPlaceAndNothingOutsideABlock) {
     EXPECT_TRUE(gfxtest::RegionIs(image, {0, 340, 800, 600}, 0x000000, 2));
     font.DeleteFont();
     EXPECT_EQ(font.GetFont(), nullptr);
+}
+
+// A failed BeginFont leaves nothing taken: the back buffer's DC goes back
+// once its holder ends, and the failed font holds none.
+TEST_F(FontTest, AFailedBeginFontTakesNothing) {
+    D3DFont holder, second;
+    D3DFontDesc desc;
+    holder.CreateFont(desc);
+    second.CreateFont(desc);
+    ASSERT_TRUE(gfxtest::DrawFrame([&] {
+        holder.BeginFont();
+        std::wstring message;
+        try {
+            second.BeginFont();  // the surface's DC is already out
+        } catch (const wchar_t* thrown) {
+            message = thrown;
+        }
+        EXPECT_EQ(message, L"Failed D3DFont::BeginFont GetDC");
+        EXPECT_EQ(second.GetDC(), nullptr);
+        second.EndFont();  // nothing held: nothing to give back
+        holder.EndFont();
+        EXPECT_TRUE(BackBufferDcIsFree());
+    }));
+    holder.DeleteFont();
+    second.DeleteFont();
 }
 
 TEST_F(FontTest, OverlayFontsFollowTheScreenSize) {
