@@ -89,7 +89,7 @@ technique OutlineShader
         VertexShader = asm
         {
             vs_2_0
-            def c4, 0.006, 0.0, 0.000001, 1.0
+            def c4, 0.008, 0.0, 0.000001, 1.0
             dcl_position v0
             dcl_normal v1
             m4x4 r0, v0, c0
