@@ -199,6 +199,38 @@ TEST_F(MeshObject, ToonOutlineSurroundsTheModelInTheSkinnedColour) {
     EXPECT_EQ(0xFFFFFFFFu, DirectX9::GetCachedRenderState(D3DRS_TEXTUREFACTOR));
 }
 
+// A shade ramp of one colour writes that colour times the material's into
+// the picture, so the shading technique can be told from the plain draw.
+TEST_F(MeshObject, ShadeTextureDrawsThroughTheShadingTechnique) {
+    IDirect3DTexture9* ramp = nullptr;
+    ASSERT_EQ(S_OK, D3DXCreateTexture(DirectX9::GetDevice(), 32, 4, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &ramp));
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(S_OK, ramp->LockRect(0, &locked, nullptr, 0));
+    for (int y = 0; y < 4; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+        for (int x = 0; x < 32; ++x) row[x] = 0xFF00FF00;
+    }
+    ramp->UnlockRect(0);
+    ASSERT_EQ(S_OK, D3DXSaveTextureToFileW(L"shade_ramp.bmp", D3DXIFF_BMP, ramp, nullptr));
+    ramp->Release();
+
+    D3DXToonShadedObject toon;
+    try {
+        toon.Load(ModelFile(L"shaded", TestModels::Column({})).c_str(), L"shade_ramp.bmp");
+    } catch (const wchar_t* message) {
+        FAIL() << Narrow(message);
+    }
+    ASSERT_NE(nullptr, toon.WhiteTexture.Entry);
+    const Capture shaded = DrawAt(toon, 0.0, L"column_shaded.bmp");
+    // Material (1, 0.2, 0.2) on the white texture, times the green ramp.
+    EXPECT_GT(PixelsOf(shaded, 0x003300), 500);
+    EXPECT_GT(PixelsOf(shaded, 0x400000), 50);  // and still outlined
+    EXPECT_NEAR(2.0f / 3, toon.LightDirection.x, 1e-5f);
+    EXPECT_NEAR(-1.0f / 3, toon.LightDirection.y, 1e-5f);
+    EXPECT_NEAR(2.0f / 3, toon.LightDirection.z, 1e-5f);
+    toon.Release();
+}
+
 TEST_F(MeshObject, MeshWithoutMaterialsOrNormalsIsDrawnGreyUnderAlphaTest) {
     auto cube = Loaded<D3DXObject>(ModelFile(L"cube", TestModels::PlainCube()));
     HierarchyMeshContainer* c = FirstContainer(cube->FrameRoot);

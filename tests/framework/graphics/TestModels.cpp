@@ -131,6 +131,10 @@ void WriteMesh(std::ostringstream& x, const Mesh& m, const ColumnOptions& o) {
     // Bone b carries a band of rows; the ring at a joint stays with the
     // lower bone, so only the segments above a joint bend.
     const int rows = o.Rows, bones = o.Bones;
+    if (bones == 0) {
+        x << "}\n";
+        return;
+    }
     x << "XSkinMeshHeader { 1; 1; " << bones << "; }\n";
     for (int b = 0; b < bones; ++b) {
         std::vector<int> vertices;
