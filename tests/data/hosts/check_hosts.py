@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks the generated host models in a run directory.
 
-    check_hosts.py GAME_DIR
+    check_hosts.py GAME_DIR MODELS_SOURCE_DIR
 
-Reads every host model with the independent reader and checks what the
+Reads every host model with the shared reader of the models folder, which
+is written apart from the writer's classes, and checks what the
 loader and the scenes rely on: declared templates, bones that are frames,
 weights, one normal per vertex, materials and textures, the animation sets
 the scenes play (numbered from the last set in the file) and where the
@@ -14,9 +15,6 @@ import sys
 import unittest
 
 import numpy as np
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import xtext  # noqa: E402
 
 GAME = None
 GESTURES = ['Rest', 'Nod', 'Wave', 'Point', 'Bow', 'Surprise', 'Laugh']
@@ -35,36 +33,27 @@ _cache = {}
 
 class Model:
     def __init__(self, path):
-        with open(path, encoding='ascii') as f:
-            self.templates, self.top = xtext.parse(f.read())
+        self.doc = xfile.read(path)
         self.frames = {}      # name -> (parent name, local matrix)
         self.meshes = []
-        for o in self.top:
-            if o.template == 'Frame':
-                self._frame(o, None)
-        self.sets = [o for o in self.top if o.template == 'AnimationSet'][::-1]
-        tps = [o for o in self.top if o.template == 'AnimTicksPerSecond']
-        self.ticks_per_second = tps[0].values[0] if tps else None
+        for f in self.doc.frames:
+            self._frame(f, None)
+        # the loader numbers the sets from the last one in the file
+        self.sets = self.doc.animation_sets[::-1]
 
-    def _frame(self, o, parent):
-        m = o.find('FrameTransformMatrix')[0].values
-        self.frames[o.name] = (parent, np.array(m).reshape(4, 4))
-        self.meshes += o.find('Mesh')
-        for c in o.find('Frame'):
-            self._frame(c, o.name)
+    def _frame(self, f, parent):
+        self.frames[f.name] = (parent, np.array(f.matrix).reshape(4, 4))
+        self.meshes += f.meshes
+        for c in f.children:
+            self._frame(c, f.name)
 
-    def keys(self, anim_set):
-        """{frame: [(time, 4x4 matrix)]} of matrix keys."""
+    @staticmethod
+    def keys(anim_set):
+        """{frame: [(time, 4x4 matrix)]} of the matrix keys."""
         out = {}
-        for a in anim_set.find('Animation'):
-            key = a.find('AnimationKey')[0].values
-            assert key[0] == 4, 'expected matrix keys'
-            n, vals, keys = int(key[1]), key[2:], []
-            for k in range(n):
-                t, cnt = vals[0], int(vals[1])
-                keys.append((t, np.array(vals[2:2 + cnt]).reshape(4, 4)))
-                vals = vals[2 + cnt:]
-            out[a.refs[0]] = keys
+        for a in anim_set.animations:
+            assert list(a.keys) == [4], 'expected matrix keys'
+            out[a.frame] = [(t, np.array(v).reshape(4, 4)) for t, v in a.keys[4]]
         return out
 
 
@@ -72,28 +61,6 @@ def model(name):
     if name not in _cache:
         _cache[name] = Model(os.path.join(GAME, 'data', 'graphics', 'xfiles', name))
     return _cache[name]
-
-
-def mesh_data(o):
-    v = o.values
-    nv = int(v[0])
-    pos = np.array(v[1:1 + 3 * nv]).reshape(nv, 3)
-    nf, rest, faces = int(v[1 + 3 * nv]), v[2 + 3 * nv:], []
-    for _ in range(nf):
-        k = int(rest[0])
-        faces.append([int(x) for x in rest[1:1 + k]])
-        rest = rest[1 + k:]
-    return pos, faces
-
-
-def skin_weights(mesh):
-    out = []
-    for s in mesh.find('SkinWeights'):
-        v = s.values
-        n = int(v[1])
-        out.append((v[0], [int(x) for x in v[2:2 + n]], v[2 + n:2 + 2 * n],
-                    np.array(v[2 + 2 * n:18 + 2 * n]).reshape(4, 4)))
-    return out
 
 
 def first_pose_bounds(m):
@@ -110,11 +77,11 @@ def first_pose_bounds(m):
         return world[name]
 
     mesh = m.meshes[0]
-    pos, _ = mesh_data(mesh)
-    hom = np.hstack([pos, np.ones((len(pos), 1))])
+    hom = np.hstack([np.array(mesh.positions), np.ones((len(mesh.positions), 1))])
     out = np.zeros_like(hom)
-    for bone, idx, wts, offset in skin_weights(mesh):
-        out[idx] += (hom[idx] @ (offset @ combined(bone))) * np.array(wts)[:, None]
+    for s in mesh.skin:
+        offset = np.array(s.offset).reshape(4, 4)
+        out[s.indices] += (hom[s.indices] @ (offset @ combined(s.bone))) * np.array(s.weights)[:, None]
     return out[:, :3].min(axis=0), out[:, :3].max(axis=0)
 
 
@@ -126,10 +93,9 @@ class HostModels(unittest.TestCase):
 
     def test_templates_declared_and_frames_named_once(self):
         def check(name, m, sets, kind):
-            used = {o.template for top in m.top for o in top.walk()}
-            self.assertFalse(used - set(m.templates), 'undeclared templates')
-            self.assertIn('SkinWeights', m.templates)
-            names = [o.name for top in m.top for o in top.walk() if o.template == 'Frame']
+            self.assertFalse(m.doc.used_templates - set(m.doc.templates), 'undeclared templates')
+            self.assertTrue({'XSkinMeshHeader', 'SkinWeights'} <= set(m.doc.templates))
+            names = [f.name for f in xfile.iter_frames(m.doc)]
             self.assertEqual(len(names), len(set(names)), 'frame names repeat')
         self.each(check)
 
@@ -137,63 +103,51 @@ class HostModels(unittest.TestCase):
         def check(name, m, sets, kind):
             self.assertEqual(len(m.meshes), 1)
             mesh = m.meshes[0]
-            pos, faces = mesh_data(mesh)
-            skins = skin_weights(mesh)
-            self.assertTrue(20 <= len(skins) <= 40, '%d bones' % len(skins))
-            header = mesh.find('XSkinMeshHeader')[0].values
-            self.assertEqual(int(header[2]), len(skins))
-            total = np.zeros(len(pos))
-            count = np.zeros(len(pos), dtype=int)
-            for bone, idx, wts, _offset in skins:
-                self.assertIn(bone, m.frames)
-                self.assertTrue(all(0 < w <= 1 for w in wts))
-                np.add.at(total, idx, wts)
-                np.add.at(count, idx, 1)
+            self.assertTrue(20 <= len(mesh.skin) <= 40, '%d bones' % len(mesh.skin))
+            self.assertEqual(int(mesh.skin_header[2]), len(mesh.skin))
+            total = np.zeros(len(mesh.positions))
+            count = np.zeros(len(mesh.positions), dtype=int)
+            for s in mesh.skin:
+                self.assertIn(s.bone, m.frames)
+                self.assertTrue(all(0 < w <= 1 for w in s.weights))
+                np.add.at(total, s.indices, s.weights)
+                np.add.at(count, s.indices, 1)
             self.assertTrue(np.all(np.abs(total - 1) < 1e-3), 'influences do not sum to 1')
-            self.assertLessEqual(count.max(), int(header[0]))
+            self.assertLessEqual(count.max(), int(mesh.skin_header[0]))
         self.each(check)
 
     def test_triangles_normals_and_uvs(self):
         def check(name, m, sets, kind):
             mesh = m.meshes[0]
-            pos, faces = mesh_data(mesh)
-            self.assertTrue(1500 <= len(faces) <= 3000, '%d triangles' % len(faces))
-            self.assertTrue(all(len(f) == 3 and max(f) < len(pos) for f in faces))
-            normals = mesh.find('MeshNormals')[0]
-            npos, nfaces = mesh_data(normals)
-            self.assertEqual(len(npos), len(pos), 'one normal per vertex')
-            self.assertEqual(nfaces, faces, 'normals indexed like the positions')
-            self.assertTrue(np.allclose(np.linalg.norm(npos, axis=1), 1, atol=1e-3))
-            uv = mesh.find('MeshTextureCoords')[0].values
-            self.assertEqual(int(uv[0]), len(pos))
-            self.assertTrue(all(0 <= x <= 1 for x in uv[1:]))
+            n = len(mesh.positions)
+            self.assertTrue(1500 <= len(mesh.faces) <= 3000, '%d triangles' % len(mesh.faces))
+            self.assertTrue(all(len(f) == 3 and max(f) < n for f in mesh.faces))
+            self.assertEqual(len(mesh.normals), n, 'one normal per vertex')
+            self.assertEqual(mesh.normal_faces, mesh.faces, 'normals indexed like the positions')
+            self.assertTrue(np.allclose(np.linalg.norm(mesh.normals, axis=1), 1, atol=1e-3))
+            self.assertEqual(len(mesh.uvs), n)
+            self.assertTrue(np.all((np.array(mesh.uvs) >= 0) & (np.array(mesh.uvs) <= 1)))
         self.each(check)
 
     def test_materials_and_textures(self):
         def check(name, m, sets, kind):
             mesh = m.meshes[0]
-            _, faces = mesh_data(mesh)
-            mat_list = mesh.find('MeshMaterialList')[0]
-            n_mat, n_idx = int(mat_list.values[0]), int(mat_list.values[1])
-            ids = mat_list.values[2:2 + n_idx]
-            materials = mat_list.find('Material')
-            self.assertEqual(len(materials), n_mat)
-            self.assertEqual(n_idx, len(faces))
-            self.assertTrue(all(0 <= i < n_mat for i in ids))
-            for mat in materials:
-                self.assertGreater(mat.values[3], 0.0, 'diffuse alpha')
-                for tex in mat.find('TextureFilename'):
-                    path = os.path.join(GAME, *tex.values[0].replace('\\', '/').split('/'))
-                    self.assertTrue(os.path.isfile(path), tex.values[0])
+            self.assertEqual(len(mesh.face_materials), len(mesh.faces))
+            self.assertTrue(all(0 <= i < len(mesh.materials) for i in mesh.face_materials))
+            for mat in mesh.materials:
+                self.assertGreater(mat.diffuse[3], 0.0, 'diffuse alpha')
+                self.assertTrue(mat.texture)
+                path = os.path.join(GAME, *mat.texture.replace('\\', '/').split('/'))
+                self.assertTrue(os.path.isfile(path), mat.texture)
         self.each(check)
 
     def test_animation_sets_cover_the_scenes(self):
         def check(name, m, sets, kind):
-            self.assertEqual(m.ticks_per_second, 1, 'one tick per frame')
+            self.assertEqual(m.doc.ticks_per_second, 1, 'one tick per frame')
             self.assertGreaterEqual(len(m.sets), sets)
             if sets == 7:
                 self.assertEqual([s.name for s in m.sets], GESTURES)
-            bones = {b for b, *_ in skin_weights(m.meshes[0])}
+            bones = {s.bone for s in m.meshes[0].skin}
             for s in m.sets:
                 keys = m.keys(s)
                 self.assertTrue(bones <= set(keys), 'every bone is animated in ' + s.name)
@@ -233,4 +187,6 @@ class HostModels(unittest.TestCase):
 
 if __name__ == '__main__':
     GAME = sys.argv.pop(1)
+    sys.path.insert(0, sys.argv.pop(1))
+    import xfile
     unittest.main(verbosity=2)

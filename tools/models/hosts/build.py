@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Writes the two hosts' models and textures into the game's data folder.
 
-    build.py DATA_DIR [--preview SHEET.png]
+    build.py GAME_DIR [--preview SHEET.png]
 
-DATA_DIR/graphics/xfiles/ gets the nine .x files, DATA_DIR/graphics/ the two
-textures they name (as paths relative to the game's working directory).
+GAME_DIR/data/graphics/xfiles/ gets the nine .x files and the two textures
+they name (as paths relative to the game's run directory).
 The preview draws every model in a few poses of its animation sets.
 
 Animation time counts frames: one tick per frame (AnimTicksPerSecond 1).
@@ -14,7 +14,9 @@ file lists its sets last-to-first and the rest set, number 0, comes last.
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(HERE))   # the shared X-file writer
 
 import numpy as np  # noqa: E402
 
@@ -22,7 +24,7 @@ import animate  # noqa: E402
 import body  # noqa: E402
 import motions as mo  # noqa: E402
 import paint  # noqa: E402
-import xwrite  # noqa: E402
+import xfile  # noqa: E402
 
 KEY_STEP = 2
 TICKS_PER_SECOND = 1
@@ -78,46 +80,58 @@ def bake(skel, motion):
     return tracks
 
 
+def _flat(m):
+    return tuple(float(x) for x in np.asarray(m).reshape(-1))
+
+
 def write_model(path, host, sets, built):
     skel, mesh = built
     pos, nrm, uvs, faces, face_mat = mesh.arrays()
-    w = xwrite.Writer()
-    w.ticks_per_second(TICKS_PER_SECOND)
     bind = skel.bind_matrices()
+    texture = 'data/graphics/xfiles/' + _texture_name(host)
+    materials = [xfile.Material(diffuse=m['diffuse'], emissive=m['emissive'], texture=texture)
+                 for m in body.MATERIALS]
+    per_bone = {}
+    for v, infl in enumerate(mesh.weights):
+        for bone, w in infl.items():
+            per_bone.setdefault(bone, []).append((v, w))
+    # one normal per vertex, indexed like the positions: a loader that sees two
+    # normals for one position splits it into vertices that lose their bone weights
+    skin = [xfile.SkinWeights(skel.names[b], [v for v, _ in e], [w for _, w in e],
+                              _flat(np.linalg.inv(bind[b])))
+            for b, e in sorted(per_bone.items())]
     top = host.capitalize()
+    xmesh = xfile.Mesh(top + '_Mesh', pos.tolist(), faces.tolist(), normals=nrm.tolist(),
+                       uvs=uvs.tolist(), materials=materials, face_materials=face_mat.tolist(),
+                       skin=skin)
+    rest = skel.local_matrices({})
 
-    def bone(depth, i):
-        def children(d):
-            for c in skel.children(i):
-                bone(d, c)
-        w.frame(depth, skel.names[i], skel.local_matrices({})[i], children)
+    def bone(i):
+        return xfile.Frame(skel.names[i], _flat(rest[i]), children=[bone(c) for c in skel.children(i)])
 
-    def body_frames(d):
-        w.frame(d, top + '_Body', np.identity(4),
-                lambda dd: w.mesh(dd, top + '_Mesh', pos, nrm, uvs, faces, face_mat, body.MATERIALS,
-                                  'data/graphics/' + _texture_name(host),
-                                  (skel.names, mesh.weights, bind)))
-        bone(d, 0)
-
-    w.frame(0, top, np.identity(4), body_frames)
+    root = xfile.Frame(top, children=[xfile.Frame(top + '_Body', meshes=[xmesh]), bone(0)])
+    anim_sets = []
     for name, motion in reversed(sets):
-        w.animation_set(name, bake(skel, motion), motion.loop)
-    with open(path, 'w', newline='\r\n') as f:
-        f.write(w.text())
+        tracks = bake(skel, motion)
+        anim_sets.append(xfile.AnimationSet(name, [
+            xfile.Animation(frame, [xfile.AnimationKey(xfile.MATRIX, [(t, _flat(m)) for t, m in keys])],
+                            closed=motion.loop)
+            for frame, keys in tracks.items()]))
+    xfile.write(path, [root], anim_sets, TICKS_PER_SECOND)
 
 
 def main(argv):
-    data = argv[1]
-    xdir = os.path.join(data, 'graphics', 'xfiles')
+    game = argv[1]
+    xdir = os.path.join(game, 'data', 'graphics', 'xfiles')
     os.makedirs(xdir, exist_ok=True)
     built = {h: body.build(h) for h in ('rilla', 'sobelin')}
     for host in built:
-        paint.paint(host).save(os.path.join(data, 'graphics', _texture_name(host)))
+        paint.paint(host).save(os.path.join(xdir, _texture_name(host)))
     for name, (host, sets) in FILES.items():
         write_model(os.path.join(xdir, name), host, sets, built[host])
     if len(argv) > 3 and argv[2] == '--preview':
         import preview_sheet
-        preview_sheet.write(argv[3], FILES, built, data)
+        preview_sheet.write(argv[3], FILES, built, xdir)
     return 0
 
 
