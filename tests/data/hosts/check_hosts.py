@@ -19,13 +19,16 @@ import numpy as np
 GAME = None
 GESTURES = ['Rest', 'Nod', 'Wave', 'Point', 'Bow', 'Surprise', 'Laugh']
 
-# file: (animation sets the scenes need, kind of first pose)
+# file: (animation sets the scenes need, kind of first pose, height of the floor
+# under the figure above the point where its scene places it: the cushions on the
+# studio's dais (0.025 thick), for the dancers placed 0.15 below the dais top, and
+# the board's surface for the hint figure)
 MODELS = {
-    'rilla_news.x': (7, 'stand'), 'sobelin_news.x': (7, 'stand'),
-    'rilla_seiza_player.x': (1, 'seiza'), 'rilla_seiza_announcer.x': (1, 'seiza'),
-    'sobelin_seiza_player.x': (1, 'seiza'), 'sobelin_seiza_announcer.x': (1, 'seiza'),
-    'rilla_umauma.x': (1, 'stand'), 'sobelin_umauma.x': (1, 'stand'),
-    'sobelin_formula.x': (1, 'stand'),
+    'rilla_news.x': (7, 'stand', 0.025), 'sobelin_news.x': (7, 'stand', 0.025),
+    'rilla_seiza_player.x': (1, 'seiza', 0.025), 'rilla_seiza_announcer.x': (1, 'seiza', 0.025),
+    'sobelin_seiza_player.x': (1, 'seiza', 0.025), 'sobelin_seiza_announcer.x': (1, 'seiza', 0.025),
+    'rilla_umauma.x': (1, 'stand', 0.175), 'sobelin_umauma.x': (1, 'stand', 0.175),
+    'sobelin_formula.x': (1, 'stand', 0.0),
 }
 
 _cache = {}
@@ -63,16 +66,16 @@ def model(name):
     return _cache[name]
 
 
-def first_pose_bounds(m):
-    """Skins the mesh with the first key of animation set 0."""
-    keys = m.keys(m.sets[0])
+def pose_bounds(m, anim_set, key):
+    """Skins the mesh with key number `key` of an animation set."""
+    keys = m.keys(anim_set)
     world = {}
 
     def combined(name):
         if name not in world:
             parent, local = m.frames[name]
             if name in keys:
-                local = keys[name][0][1]
+                local = keys[name][key][1]
             world[name] = local @ (combined(parent) if parent else np.identity(4))
         return world[name]
 
@@ -87,7 +90,7 @@ def first_pose_bounds(m):
 
 class HostModels(unittest.TestCase):
     def each(self, check):
-        for name, (sets, kind) in MODELS.items():
+        for name, (sets, kind, _floor) in MODELS.items():
             with self.subTest(model=name):
                 check(name, model(name), sets, kind)
 
@@ -174,12 +177,16 @@ class HostModels(unittest.TestCase):
 
     def test_figure_stands_on_the_floor_facing_the_camera(self):
         def check(name, m, sets, kind):
-            lo, hi = first_pose_bounds(m)
-            self.assertAlmostEqual(lo[1], 0.0, delta=0.03, msg='feet or knees on y = 0')
+            floor = MODELS[name][2]
+            for s in m.sets:     # nothing sinks through the floor at any time
+                for k in range(0, len(next(iter(m.keys(s).values()))), 5):
+                    self.assertGreater(pose_bounds(m, s, k)[0][1], floor - 0.02, '%s key %d' % (s.name, k))
+            lo, hi = pose_bounds(m, m.sets[0], 0)
+            self.assertAlmostEqual(lo[1], floor, delta=0.02, msg='feet or knees on the floor')
             if kind == 'stand':
-                self.assertTrue(0.9 <= hi[1] <= 1.1, 'height %.3f' % hi[1])
+                self.assertTrue(0.9 <= hi[1] - floor <= 1.1, 'height %.3f' % (hi[1] - floor))
             else:   # kneeling: knees forward (-z), sitting on the heels
-                self.assertTrue(0.6 <= hi[1] <= 0.85, 'kneeling height %.3f' % hi[1])
+                self.assertTrue(0.6 <= hi[1] - floor <= 0.85, 'kneeling height %.3f' % (hi[1] - floor))
                 self.assertLess(lo[2], -0.12)
             self.assertLess(max(abs(lo[0]), abs(hi[0])), 0.35)
         self.each(check)

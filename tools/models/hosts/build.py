@@ -16,7 +16,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.dirname(HERE))   # the shared X-file writer
+sys.path.append(os.path.dirname(HERE))   # the shared X-file writer
 
 import numpy as np  # noqa: E402
 
@@ -54,19 +54,39 @@ def _seiza(motion):
     return [('Seiza', animate.Motion(motion, mo.SEIZA, mo.BREATH, loop=True))]
 
 
+# How far above its placement each figure's floor lies. Every scene places its
+# figures at the top of the studio's dais (y = 0.1): the hosts of the news and the
+# eye-catch stand or kneel on the cushions there (0.025 thick); the dancers are
+# placed at y = -0.05 and so are lifted onto the same cushions (0.175); the hint
+# figure is placed on the board's playing surface itself.
+CUSHION = 0.025
+LIFT = {'news': CUSHION, 'seiza': CUSHION, 'umauma': 0.15 + CUSHION, 'formula': 0.0}
+
+
+def _lifted(sets, lift):
+    for _, motion in sets:
+        motion.base = dict(motion.base)
+        motion.base['@Root'] = (0.0, lift, 0.0)
+    return sets
+
+
+def _file(name, host, sets):
+    return name, (host, _lifted(sets, LIFT[name[:-2].split('_')[1]]))
+
+
 # file: (host, [(set name, motion), ...] numbered from 0 as the program sees them)
-FILES = {
-    'rilla_news.x': ('rilla', _news('rilla')),
-    'sobelin_news.x': ('sobelin', _news('sobelin')),
-    'rilla_seiza_player.x': ('rilla', _seiza(mo.PLAYER)),
-    'sobelin_seiza_player.x': ('sobelin', _seiza(mo.mirror_keys(mo.PLAYER))),
-    'rilla_seiza_announcer.x': ('rilla', _seiza(mo.mirror_keys(mo.ANNOUNCER))),
-    'sobelin_seiza_announcer.x': ('sobelin', _seiza(mo.ANNOUNCER)),
-    'rilla_umauma.x': ('rilla', [('Dance', animate.Motion(mo.UMAUMA, mo.STAND, loop=True))]),
-    'sobelin_umauma.x': ('sobelin', [('Dance', animate.Motion(mo.mirror_keys(mo.UMAUMA), mo.STAND,
-                                                              loop=True))]),
-    'sobelin_formula.x': ('sobelin', [('Cheer', animate.Motion(mo.CHEER, mo.STAND, loop=True))]),
-}
+FILES = dict([
+    _file('rilla_news.x', 'rilla', _news('rilla')),
+    _file('sobelin_news.x', 'sobelin', _news('sobelin')),
+    _file('rilla_seiza_player.x', 'rilla', _seiza(mo.PLAYER)),
+    _file('sobelin_seiza_player.x', 'sobelin', _seiza(mo.mirror_keys(mo.PLAYER))),
+    _file('rilla_seiza_announcer.x', 'rilla', _seiza(mo.mirror_keys(mo.ANNOUNCER))),
+    _file('sobelin_seiza_announcer.x', 'sobelin', _seiza(mo.ANNOUNCER)),
+    _file('rilla_umauma.x', 'rilla', [('Dance', animate.Motion(mo.UMAUMA, mo.STAND, loop=True))]),
+    _file('sobelin_umauma.x', 'sobelin',
+          [('Dance', animate.Motion(mo.mirror_keys(mo.UMAUMA), mo.STAND, loop=True))]),
+    _file('sobelin_formula.x', 'sobelin', [('Cheer', animate.Motion(mo.CHEER, mo.STAND, loop=True))]),
+])
 
 
 def bake(skel, motion):

@@ -70,21 +70,22 @@ NOD = (40, [
 
 WAVE = (90, [
     (0, {}),
-    (6, {'UpperArm_R': (4, 0, 8), 'Chest': (0, 0, 1)}),
-    (16, {'UpperArm_R': (10, 0, -148), 'ForeArm_R': (6, 0, 18), 'Hand_R': (0, 0, 10),
+    (6, {'UpperArm_R': (0, 0, 8), 'Chest': (0, 0, 1)}),
+    (16, {'UpperArm_R': (16, 0, -130), 'ForeArm_R': (0, 0, -40), 'Hand_R': (0, 0, 10),
           'Head': (2, -4, 7), 'Chest': (0, 0, 3), 'Hips': (0, 0, -1.5)}),
-    (26, {'UpperArm_R': (10, 0, -152), 'ForeArm_R': (6, 0, -28), 'Hand_R': (0, 0, -18),
+    (26, {'UpperArm_R': (16, 0, -134), 'ForeArm_R': (0, 0, -46), 'Hand_R': (0, 0, -14),
           'Head': (2, -4, 8), 'Chest': (0, 0, 3), 'Hips': (0, 0, -1.5)}),
-    (36, {'UpperArm_R': (10, 0, -150), 'ForeArm_R': (6, 0, 24), 'Hand_R': (0, 0, 14),
+    (36, {'UpperArm_R': (16, 0, -130), 'ForeArm_R': (0, 0, -10), 'Hand_R': (0, 0, 14),
           'Head': (2, -4, 6), 'Chest': (0, 0, 3), 'Hips': (0, 0, -1.5)}),
-    (46, {'UpperArm_R': (10, 0, -152), 'ForeArm_R': (6, 0, -28), 'Hand_R': (0, 0, -18),
+    (46, {'UpperArm_R': (16, 0, -134), 'ForeArm_R': (0, 0, -46), 'Hand_R': (0, 0, -14),
           'Head': (2, -4, 8), 'Chest': (0, 0, 3), 'Hips': (0, 0, -1.5)}),
-    (56, {'UpperArm_R': (10, 0, -150), 'ForeArm_R': (6, 0, 22), 'Hand_R': (0, 0, 12),
+    (56, {'UpperArm_R': (16, 0, -130), 'ForeArm_R': (0, 0, -10), 'Hand_R': (0, 0, 14),
           'Head': (2, -4, 6), 'Chest': (0, 0, 3), 'Hips': (0, 0, -1.5)}),
-    (70, {'UpperArm_R': (6, 0, -35), 'ForeArm_R': (20, 0, 0), 'Head': (0, 0, 2)}),
+    (70, {'UpperArm_R': (8, 0, -35), 'ForeArm_R': (20, 0, -10), 'Head': (0, 0, 2)}),
     (80, {'UpperArm_R': (-2, 0, 4), 'ForeArm_R': (-4, 0, 0)}),
     (90, {}),
 ])
+
 
 POINT = (80, [
     (0, {}),
@@ -105,11 +106,11 @@ BOW = (90, [
     (8, {'Spine': (3, 0, 0), 'Head': (3, 0, 0), '@Hips': (0, 0.004, 0)}),
     (16, {'UpperArm_L': (14, 0, 12), 'UpperArm_R': (14, 0, -12),
           'ForeArm_L': (30, 0, -18), 'ForeArm_R': (30, 0, 18)}),
-    (32, {'Hips': (-10, 0, 0), 'Spine': (-16, 0, 0), 'Chest': (-12, 0, 0), 'Neck': (-6, 0, 0),
-          'Head': (-8, 0, 0), 'UpperArm_L': (26, 0, 12), 'UpperArm_R': (26, 0, -12),
+    (32, {'Hips': (-6, 0, 0), 'Spine': (-12, 0, 0), 'Chest': (-9, 0, 0), 'Neck': (-4, 0, 0),
+          'Head': (-6, 0, 0), 'UpperArm_L': (26, 0, 12), 'UpperArm_R': (26, 0, -12),
           'ForeArm_L': (30, 0, -18), 'ForeArm_R': (30, 0, 18), '@Hips': (0, 0, 0.015)}),
-    (54, {'Hips': (-11, 0, 0), 'Spine': (-17, 0, 0), 'Chest': (-13, 0, 0), 'Neck': (-6, 0, 0),
-          'Head': (-10, 0, 0), 'UpperArm_L': (27, 0, 12), 'UpperArm_R': (27, 0, -12),
+    (54, {'Hips': (-7, 0, 0), 'Spine': (-13, 0, 0), 'Chest': (-10, 0, 0), 'Neck': (-4, 0, 0),
+          'Head': (-7, 0, 0), 'UpperArm_L': (27, 0, 12), 'UpperArm_R': (27, 0, -12),
           'ForeArm_L': (30, 0, -18), 'ForeArm_R': (30, 0, 18), '@Hips': (0, 0, 0.016)}),
     (72, {'Spine': (2, 0, 0), 'Chest': (2, 0, 0), 'Head': (4, 0, 0),
           'UpperArm_L': (6, 0, 4), 'UpperArm_R': (6, 0, -4)}),
@@ -200,15 +201,23 @@ ANNOUNCER = (240, [
 # then one hand swinging a lasso over the head. 160 ticks, beats every 20.
 
 
+def _lasso(a, head):
+    # the right hand up and out, swinging a circle over the head; a is its phase
+    return {'UpperArm_R': (12 + 14 * math.sin(a), 0, -148 + 12 * math.cos(a)),
+            'ForeArm_R': (10, 0, -25 + 25 * math.sin(a)), 'Hand_R': (0, 20 * math.cos(a), 0),
+            'Head': head}
+
+
 def _gallop(t, lasso, right_lift):
     lift = 'L' if right_lift else 'R'
     other = 'R' if right_lift else 'L'
     s = 1 if right_lift else -1
     pose = {
-        '@Hips': (0.012 * s, -0.012, 0), 'Hips': (4, 0, 4 * s), 'Spine': (-4, 0, -2 * s),
-        'Chest': (2, 0, -2 * s), 'Head': (-2, 0, 6 * s),
+        '@Hips': (0.015 * s, -0.024, 0), 'Hips': (4, 0, 5 * s), 'Spine': (-5, 0, -3 * s),
+        'Chest': (2, 0, -2 * s), 'Head': (-4, 0, 7 * s),
         'Thigh_' + lift: (34, 0, 0), 'Shin_' + lift: (-58, 0, 0), 'Foot_' + lift: (20, 0, 0),
-        'Thigh_' + other: (4, 0, 0), 'Shin_' + other: (-10, 0, 0),
+        # the standing leg bends just enough to keep its foot on the floor as the hips drop
+        'Thigh_' + other: (23, 0, 0), 'Shin_' + other: (-46, 0, 0), 'Foot_' + other: (23, 0, 0),
         'UpperArm_L': (48, 0, 10), 'UpperArm_R': (48, 0, -10),
         'ForeArm_L': (42, 0, -22), 'ForeArm_R': (42, 0, 22),
         'Hand_L': (0, 0, 10), 'Hand_R': (0, 0, -10),
@@ -217,23 +226,18 @@ def _gallop(t, lasso, right_lift):
     if lasso is not None:
         # right hand up, circling: lasso is the phase of the circle in turns
         a = 2 * math.pi * lasso
-        pose.update({'UpperArm_R': (10 + 14 * math.sin(a), 0, -160 + 10 * math.cos(a)),
-                     'ForeArm_R': (10, 0, 30 * math.sin(a)),
-                     'Hand_R': (0, 20 * math.cos(a), 0),
-                     'Head': (6, -8, 6 * s)})
+        pose.update(_lasso(a, (6, -8, 6 * s)))
     return pose
 
 
 def _up(t, lasso):
-    pose = {'@Hips': (0, 0.006, 0), 'Chest': (4, 0, 0), 'Head': (4, 0, 0),
+    pose = {'@Hips': (0, 0.012, 0), 'Chest': (4, 0, 0), 'Head': (5, 0, 0),
             'UpperArm_L': (50, 0, 10), 'UpperArm_R': (50, 0, -10),
             'ForeArm_L': (36, 0, -22), 'ForeArm_R': (36, 0, 22),
             'Skirt_F': (4, 0, 0), 'Skirt_B': (-6, 0, 0), 'Coat_B': (-6, 0, 0)}
     if lasso is not None:
         a = 2 * math.pi * lasso
-        pose.update({'UpperArm_R': (10 + 14 * math.sin(a), 0, -160 + 10 * math.cos(a)),
-                     'ForeArm_R': (10, 0, 30 * math.sin(a)), 'Hand_R': (0, 20 * math.cos(a), 0),
-                     'Head': (8, -8, 0)})
+        pose.update(_lasso(a, (8, -8, 0)))
     return pose
 
 

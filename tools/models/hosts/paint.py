@@ -101,12 +101,12 @@ def _torso(p, host, u, v):
     y = 0.68 - v * 0.38               # height on the body
     _over(img, np.clip((front - 0.3) * 5, 0, 1), p['top_shade'], 0.5)
     if host == 'rilla':
-        collar = (y > 0.545) & (y < 0.585) | ((y > 0.585 - (0.5 - front) * 0.35) & (y < 0.585) & (front < 0.14))
+        collar = (y > 0.545) & (y < 0.585) | ((y > 0.585 - (0.16 - front) * 0.5) & (y < 0.585) & (front < 0.16))
         _over(img, collar.astype(float), p['collar'])
         _over(img, ((y > 0.548) & (y < 0.556)).astype(float) * (front > 0.1), p['top'])
-        _over(img, _ellipse(u, y, 0.5, 0.535, 0.05, 0.016), p['accent'])
+        _over(img, _ellipse(u, y, 0.5, 0.512, 0.045, 0.014), p['accent'])
         for s in (-1, 1):
-            _over(img, _ellipse(u, y, 0.5 + s * 0.02, 0.515, 0.012, 0.02), p['accent'])
+            _over(img, _ellipse(u, y, 0.5 + s * 0.02, 0.494, 0.012, 0.02), p['accent'])
         _over(img, (y < 0.41).astype(float), p['bottom'])
     else:
         vee = (front < 0.02 + (y - 0.47) * 0.8) & (y < 0.585)
