@@ -25,10 +25,13 @@ def build(host):
     head_r = np.array(hosts.HEAD_RADII)
 
     # Head: the face is painted on the front of its lat-long map.
+    first = len(mesh.positions)
     ellipsoid(mesh, head_c, head_r, 24, 12, 'head', lambda p: {b['Head']: 1.0}, SKIN,
               scale=lambda az, pol: 1.0 - 0.07 * smoothstep((pol - 1.9) / 1.2))
 
     _hair(mesh, host, b, head_c, head_r)
+    for i in range(first, len(mesh.positions)):
+        mesh.positions[i] = mesh.positions[i] - (0.0, hosts.HEAD_DROP, 0.0)
     _torso(mesh, host, b)
     for side in (1, -1):
         _arm(mesh, host, b, side)

@@ -32,6 +32,9 @@ BODY_BONES = [
 
 HEAD_CENTRE = (0.0, 0.79, 0.0)
 HEAD_RADII = (0.158, 0.15, 0.148)
+# The head and hair are laid out around HEAD_CENTRE and then sit this much
+# lower, down on the collar, so that hardly any neck shows.
+HEAD_DROP = 0.022
 
 RILLA_HAIR_BONES = [
     ('Tail_L1', 'Head', (0.14, 0.86, 0.03)),
@@ -79,4 +82,11 @@ PALETTES = {
 
 def bones(host):
     extra = RILLA_HAIR_BONES if host == 'rilla' else SOBELIN_HAIR_BONES
-    return BODY_BONES + extra
+    on_head = {'Head'}
+    out = []
+    for name, parent, (x, y, z) in BODY_BONES + extra:
+        if parent in on_head:
+            on_head.add(name)
+            y -= HEAD_DROP
+        out.append((name, parent, (x, y, z)))
+    return out

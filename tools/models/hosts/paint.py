@@ -49,9 +49,9 @@ def _face(p, host, u, v):
     img = _fill(u.shape, p['skin'])
     rilla = host == 'rilla'
     for s in (-1, 1):
-        ex, ey = s * 0.37, 0.16
-        rx, ry = (0.135, 0.185) if rilla else (0.125, 0.16)
-        _over(img, _ellipse(fx, fy, s * 0.56, 0.42, 0.11, 0.06), p['blush'], 0.55)
+        ex, ey = s * 0.37, 0.2
+        rx, ry = (0.15, 0.2) if rilla else (0.14, 0.18)
+        _over(img, _ellipse(fx, fy, s * 0.58, 0.46, 0.11, 0.06), p['blush'], 0.55)
         # the eye: white, iris with a darker top, pupil, highlights
         _over(img, _ellipse(fx, fy, ex, ey, rx, ry), (255, 255, 255))
         iris = _ellipse(fx, fy, ex, ey + 0.015, rx * 0.8, ry * 0.9)
@@ -72,15 +72,15 @@ def _face(p, host, u, v):
         _over(img, brow.astype(float), p['hair_shade'], 0.9)
     # mouth
     if rilla:   # an open smile
-        m = _ellipse(fx, fy, 0.0, 0.5, 0.085, 0.07) * (fy > 0.5)
+        m = _ellipse(fx, fy, 0.0, 0.53, 0.085, 0.07) * (fy > 0.53)
         _over(img, m, p['mouth'])
-        _over(img, _ellipse(fx, fy, 0.0, 0.555, 0.05, 0.03) * (fy > 0.5), (255, 150, 150))
-        _over(img, (np.abs(fy - 0.5) < 0.008) * (np.abs(fx) < 0.085), p['line'])
+        _over(img, _ellipse(fx, fy, 0.0, 0.585, 0.05, 0.03) * (fy > 0.53), (255, 150, 150))
+        _over(img, (np.abs(fy - 0.53) < 0.008) * (np.abs(fx) < 0.085), p['line'])
     else:       # a small cat-like smile
         for s in (-1, 1):
-            arc = np.abs(np.sqrt(((fx - s * 0.04) / 0.042) ** 2 + ((fy - 0.47) / 0.035) ** 2) - 1) < 0.2
-            _over(img, (arc & (fy > 0.47)).astype(float), p['line'])
-    _over(img, _ellipse(fx, fy, 0.0, 0.33, 0.018, 0.012), p['blush'], 0.8)
+            arc = np.abs(np.sqrt(((fx - s * 0.04) / 0.042) ** 2 + ((fy - 0.5) / 0.035) ** 2) - 1) < 0.2
+            _over(img, (arc & (fy > 0.5)).astype(float), p['line'])
+    _over(img, _ellipse(fx, fy, 0.0, 0.37, 0.018, 0.012), p['blush'], 0.8)
     return img
 
 

@@ -41,8 +41,8 @@ def write(path, files, built, xdir):
         frames = []
         for set_name, motion in sets:
             for t in _times(set_name, motion):
-                im = softrender.render(skel, mesh, tex, motion.pose(t), eye, target, fov=fov,
-                                    size=(150, 200), world=world)
+                im = softrender.to_image(softrender.render(skel, mesh, tex, motion.pose(t), eye, target,
+                                                           fov=fov, size=(150, 200), world=world))
                 ImageDraw.Draw(im).text((4, 4), '%s %s' % (set_name, int(t)), fill=(0, 0, 0))
                 frames.append(im)
         row = softrender.sheet(frames, len(frames))

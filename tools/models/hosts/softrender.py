@@ -68,12 +68,13 @@ def raster(img, zbuf, scr, faces, shade):
 
 
 def render(skel, mesh, texture, pose, eye, target, fov=0.7853982, size=(240, 320), world=None,
-           light=(-1, -1, 1)):
+           light=(-1, -1, 1), view=None):
+    """A look-at camera from eye to target, or the given view matrix."""
     pos, nrm, uvs, faces, _ = mesh.arrays()
     world_m = skel.world_matrices(skel.local_matrices(pose), world)
     p, n = rig.skin(pos, nrm, mesh.weights, skel.bind_matrices(), world_m)
-    view = look_at(eye, target)
-    img = np.full((size[1], size[0], 3), 255.0)
+    view = look_at(eye, target) if view is None else view
+    img = np.full((size[1], size[0], 3), np.nan)
     zbuf = np.full((size[1], size[0]), np.inf)
     tex = np.asarray(texture.convert('RGB'), dtype=float)
     th, tw = tex.shape[:2]
@@ -96,6 +97,12 @@ def render(skel, mesh, texture, pose, eye, target, fov=0.7853982, size=(240, 320
         return tex[ty, tx] * lit[:, None]
 
     raster(img, zbuf, scr, faces, shade)
+    return img
+
+
+def to_image(img, background=(255, 255, 255)):
+    """Pixels nothing was drawn on (NaN) show the background."""
+    img = np.where(np.isnan(img), np.asarray(background, dtype=float), img)
     return Image.fromarray(img.clip(0, 255).astype(np.uint8))
 
 
