@@ -89,16 +89,13 @@ class Motion:
     def pose(self, t):
         pose = self._main(t)
         for chain, gains in LOCKS:
-            # world tilt of the parent, seen a little late by each segment in turn
-            prev = lambda tt: self._tilt(tt)
-            lag = LAG
-            world = self._tilt(t)
+            # each segment turns back towards hanging from the head's tilt a little
+            # later than the one above it, so a lock trails the head and settles after it
             for k, (bone, g) in enumerate(zip(chain, gains)):
-                late = prev(t - lag * (k + 1))
-                local = (-g * late[0], 0.0, -g * late[1])
+                late = self._tilt(t - LAG * (k + 1))
                 base = pose.get(bone, (0.0, 0.0, 0.0))
-                pose[bone] = (base[0] + local[0], base[1], base[2] + local[2])
-                world = (world[0] + local[0], world[1] + local[2])
+                pose[bone] = (base[0] - g * late[0], base[1], base[2] - g * late[1])
+        # the tuft on top springs against the head's moves
         now, before = self._tilt(t), self._tilt(t - 4)
         spring = (now[0] - before[0]) * -1.6, (now[1] - before[1]) * -1.6
         for k, bone in enumerate(TUFT):

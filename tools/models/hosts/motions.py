@@ -203,8 +203,9 @@ ANNOUNCER = (240, [
 
 def _lasso(a, head):
     # the right hand up and out, swinging a circle over the head; a is its phase
-    return {'UpperArm_R': (12 + 14 * math.sin(a), 0, -148 + 12 * math.cos(a)),
-            'ForeArm_R': (10, 0, -25 + 25 * math.sin(a)), 'Hand_R': (0, 20 * math.cos(a), 0),
+    return {'Shoulder_R': (0, 0, -8),
+            'UpperArm_R': (4 + 10 * math.sin(a), 0, -162 + 10 * math.cos(a)),
+            'ForeArm_R': (30 * math.cos(a), 0, 12 + 22 * math.sin(a)), 'Hand_R': (0, 30 * math.cos(a), 10),
             'Head': head}
 
 
