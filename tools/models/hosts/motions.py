@@ -55,6 +55,11 @@ SWAY = [
     ('Thigh_L', 2, -1.4, 240, 0.0), ('Thigh_R', 2, -1.4, 240, 0.0),
 ]
 
+# Blinks (ticks) of the looping sets: twice in the rest, once a double blink.
+REST_BLINKS = (70, 184, 196)
+SEIZA_BLINKS = (50, 170)
+DANCE_BLINKS = (45, 125)
+
 # ---------------------------------------------------------------------------
 # Gestures of the news show: (ticks, [(time, pose change), ...])
 
