@@ -38,8 +38,8 @@ def tex(name):
     return TEX_DIR + "/" + name
 
 
-def material(colour, name="stage_plain.tga", power=10.0, spec=0.1, glow=(0.0, 0.0, 0.0)):
-    return xfile.Material(tuple(colour) + (1.0,), power, (spec, spec, spec), glow, texture=tex(name))
+def material(colour, name="stage_plain.tga", power=10.0, shine=0.1, glow=(0.0, 0.0, 0.0)):
+    return xfile.Material(tuple(colour) + (1.0,), power, (shine, shine, shine), glow, texture=tex(name))
 
 
 # ---------------------------------------------------------------- textures
@@ -115,15 +115,15 @@ def stage_meshes():
             material((0.55, 0.36, 0.22), "stage_panel.tga"),      # 2 dais sides
             material((1, 1, 1), "stage_backdrop.tga", 4, 0.05),   # 3 backdrop
             material((1, 1, 1), "stage_panel.tga"),               # 4 wall panels
-            material((0.62, 0.08, 0.08), power=30, spec=0.3),      # 5 lacquer red
-            material((0.18, 0.18, 0.2), power=30, spec=0.4),       # 6 truss metal
-            material((1.0, 0.96, 0.8), power=5, spec=0.0, glow=(0.8, 0.75, 0.6)),   # 7 lamp glow
-            material((0.45, 0.2, 0.5), power=2, spec=0.0),         # 8 cushions
+            material((0.62, 0.08, 0.08), power=30, shine=0.3),      # 5 lacquer red
+            material((0.18, 0.18, 0.2), power=30, shine=0.4),       # 6 truss metal
+            material((1.0, 0.96, 0.8), power=5, shine=0.0, glow=(0.8, 0.75, 0.6)),   # 7 lamp glow
+            material((0.45, 0.2, 0.5), power=2, shine=0.0),         # 8 cushions
             material((1, 1, 1), "stage_ban.tga", 12, 0.15),       # 9 board top
-            material((0.85, 0.64, 0.34), power=12, spec=0.1),      # 10 board wood
-            material((0.13, 0.14, 0.22), power=2, spec=0.0),       # 11 studio walls
-            material((1.0, 0.93, 0.78), power=2, spec=0.0, glow=(0.55, 0.42, 0.25)),  # 12 lantern paper
-            material((0.25, 0.12, 0.08), power=20, spec=0.2)]      # 13 dark lacquer
+            material((0.85, 0.64, 0.34), power=12, shine=0.1),      # 10 board wood
+            material((0.13, 0.14, 0.22), power=2, shine=0.0),       # 11 studio walls
+            material((1.0, 0.93, 0.78), power=2, shine=0.0, glow=(0.55, 0.42, 0.25)),  # 12 lantern paper
+            material((0.25, 0.12, 0.08), power=20, shine=0.2)]      # 13 dark lacquer
     mb = mk.MeshBuilder()
     mb.tiled((-4.0, 0.0, 3.0), (8.0, 0, 0), (0, 0, -6.5), 8, 7, 0, 0.5, (0, 1, 0))
     mb.box((-1.45, 0.0, -1.35), (1.45, DAIS_Y, 1.45), 2, uv_scale=1.0, skip=("bottom", "top"))
@@ -194,9 +194,9 @@ def build_stage(src):
 # ---------------------------------------------------------------- station
 
 def station_meshes():
-    mats = [material((0.85, 0.06, 0.16), power=40, spec=0.5),    # 0 red
-            material((0.95, 0.95, 0.97), power=40, spec=0.5),    # 1 white
-            material((0.95, 0.75, 0.2), power=60, spec=0.7),     # 2 gold
+    mats = [material((0.85, 0.06, 0.16), power=40, shine=0.5),    # 0 red
+            material((0.95, 0.95, 0.97), power=40, shine=0.5),    # 1 white
+            material((0.95, 0.75, 0.2), power=60, shine=0.7),     # 2 gold
             material((1, 1, 1), "porvo_station.tga", 20, 0.2)]   # 3 name plate
     mb = mk.MeshBuilder()
     # Ring: a band of quads around the z axis (facing the camera's start).

@@ -154,9 +154,9 @@ def render_scene(run_dir, placed, view, cache):
     return Image.fromarray((np.clip(colour, 0, 1) * 255).astype(np.uint8))
 
 
-def parse_view(doc, spec):
-    spec, flip = (spec[:-5], True) if spec.endswith("!flip") else (spec, False)
-    text, _, at = spec.partition("@")
+def parse_view(doc, view):
+    view, flip = (view[:-5], True) if view.endswith("!flip") else (view, False)
+    text, _, at = view.partition("@")
     time = float(at) if at else None
     if text == "Camera":
         for name, m, _ in world_items(doc, time if time is not None else 0.0):
