@@ -111,12 +111,15 @@ BOW = (90, [
     (8, {'Spine': (3, 0, 0), 'Head': (3, 0, 0), '@Hips': (0, 0.004, 0)}),
     (16, {'UpperArm_L': (14, 0, 12), 'UpperArm_R': (14, 0, -12),
           'ForeArm_L': (30, 0, -18), 'ForeArm_R': (30, 0, 18)}),
+    # the legs turn back against the hips, so the feet stay where they stand
     (32, {'Hips': (-6, 0, 0), 'Spine': (-12, 0, 0), 'Chest': (-9, 0, 0), 'Neck': (-4, 0, 0),
           'Head': (-6, 0, 0), 'UpperArm_L': (26, 0, 12), 'UpperArm_R': (26, 0, -12),
-          'ForeArm_L': (30, 0, -18), 'ForeArm_R': (30, 0, 18), '@Hips': (0, 0, 0.015)}),
+          'ForeArm_L': (30, 0, -18), 'ForeArm_R': (30, 0, 18),
+          'Thigh_L': (6, 0, 0), 'Thigh_R': (6, 0, 0)}),
     (54, {'Hips': (-7, 0, 0), 'Spine': (-13, 0, 0), 'Chest': (-10, 0, 0), 'Neck': (-4, 0, 0),
           'Head': (-7, 0, 0), 'UpperArm_L': (27, 0, 12), 'UpperArm_R': (27, 0, -12),
-          'ForeArm_L': (30, 0, -18), 'ForeArm_R': (30, 0, 18), '@Hips': (0, 0, 0.016)}),
+          'ForeArm_L': (30, 0, -18), 'ForeArm_R': (30, 0, 18),
+          'Thigh_L': (7, 0, 0), 'Thigh_R': (7, 0, 0)}),
     (72, {'Spine': (2, 0, 0), 'Chest': (2, 0, 0), 'Head': (4, 0, 0),
           'UpperArm_L': (6, 0, 4), 'UpperArm_R': (6, 0, -4)}),
     (82, {'Head': (-1, 0, 0)}),
@@ -125,7 +128,9 @@ BOW = (90, [
 
 SURPRISE = (60, [
     (0, {}),
-    (4, {'@Hips': (0, -0.012, 0), 'Spine': (-3, 0, 0), 'Head': (-4, 0, 0)}),
+    (4, {'@Hips': (0, -0.009, 0), 'Spine': (-3, 0, 0), 'Head': (-4, 0, 0),
+         'Thigh_L': (14, 0, 0), 'Thigh_R': (14, 0, 0), 'Shin_L': (-28, 0, 0), 'Shin_R': (-28, 0, 0),
+         'Foot_L': (14, 0, 0), 'Foot_R': (14, 0, 0)}),
     (9, {'@Hips': (0, 0.02, 0), 'Chest': (7, 0, 0), 'Head': (12, 0, 0),
          'UpperArm_L': (20, 0, 55), 'UpperArm_R': (20, 0, -55),
          'ForeArm_L': (95, -20, 0), 'ForeArm_R': (95, 20, 0),
