@@ -5,6 +5,8 @@
 //   probe windows            every visible top-level window
 //   probe menu HWND ID...    the check state of the menu items (1/0, -1 unknown)
 //   probe activate HWND      brings the window to the foreground
+//   probe window SECONDS     shows a window of its own for that long, as
+//                            another program would
 #include <windows.h>
 
 #include <cstdio>
@@ -111,6 +113,26 @@ int PrintMenu(int argc, char** argv) {
     return 0;
 }
 
+int ShowOwnWindow(int seconds) {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"KvProbeWindow";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, L"KvProbeWindow", L"probe window", WS_OVERLAPPEDWINDOW, 10, 10,
+                                  200, 150, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window == nullptr) return 1;
+    ShowWindow(window, SW_SHOWNORMAL);
+    SetForegroundWindow(window);
+    DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
+    while (static_cast<LONG>(end - GetTickCount()) > 0) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        Sleep(20);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +147,7 @@ int main(int argc, char** argv) {
         HWND window = ParseWindow(argv[2]);
         return SetForegroundWindow(window) ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: probe windows | menu HWND ID... | activate HWND\n");
+    if (command == "window" && argc > 2) return ShowOwnWindow(std::atoi(argv[2]));
+    std::fprintf(stderr, "usage: probe windows | menu HWND ID... | activate HWND | window SECONDS\n");
     return 2;
 }
