@@ -4,13 +4,14 @@
 #include <string>
 
 #include "FailureGuard.h"
+#include "FrameStatistics.h"
 #include "GraphicsSetting.h"
 #include "MenuCommands.h"
 #include "SceneSteps.h"
 #include "actors/CharacterSystem.h"
 #include "graphics/DebugTextOverlay.h"
 #include "graphics/DirectX9.h"
-#include "graphics/GetDXVersion.h"
+#include "graphics/DXVersion.h"
 #include "sound/Sound.h"
 #include "system/ConfigFile.h"
 #include "system/FrameTimer.h"
@@ -39,6 +40,7 @@ constexpr LPARAM kKeyWasDown = 1 << 30;
 // The hook and the destructor reach the instance through this pointer: it
 // is set only while a fully made GameMain exists.
 GameMain* LiveGameMain = nullptr;
+FrameStatistics Statistics;
 
 GlobalParameter& Settings() { return *GlobalParameter::GetInstance(); }
 
@@ -160,14 +162,15 @@ void GameMain::PlaceWindow() {
 
 void GameMain::StartDevice() {
     GlobalParameter& settings = Settings();
-    int major = 0;
-    int minor = 0;
+    uint32_t major = 0;
+    uint32_t minor = 0;
     wchar_t letter = 0;
-    if (GetDXVersion(&major, &minor, &letter) < 0) throw L"Failed GameMain::GameMain GetDXVersion";
+    if (FAILED(GetDXVersion(&major, &minor, &letter))) throw L"Failed GameMain::GameMain GetDXVersion";
     if (major < 9) {
         throw L"DirectX9.0以上がインストールされていません。インストール後再起動してください。";
     }
-    TheDirectX9.Init(settings.hWnd, settings.ScreenWidth, settings.ScreenHeight,
+    TheDirectX9.Init(settings.hWnd, static_cast<uint32_t>(settings.ScreenWidth),
+                     static_cast<uint32_t>(settings.ScreenHeight),
                      settings.IsWindowed != 0, false);
     TheDebugTextOverlay.CreateFonts(settings.ScreenWidth, settings.ScreenHeight);
     fontsMade_ = true;
@@ -219,6 +222,7 @@ void GameMain::TearDown() {
 }
 
 int GameMain::RunFrame() {
+    Statistics.Begin();
     TheInputSystem.GetStatus();
     if (SceneState == 6) {
         PostMessageW(Settings().hWnd, WM_CLOSE, 0, 0);
@@ -231,6 +235,7 @@ int GameMain::RunFrame() {
     if (static_cast<int>(FrameCounter) % settings.FPS == 0) DrawFrame();
     ++FrameCounter;
     if (!settings.IsPause) CharacterSystemRoot->Sweep();
+    Statistics.End(settings.ScreenWidth, settings.ScreenHeight);
     if (!KeepFrame(kFramePeriodMicroseconds)) throw L"Failed GameMain KeepFrame";
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "GameMain.h"
 #include "MainWindow.h"
 #include "resources/resource.h"
+#include "system/GlobalParameter.h"
 #include "system/SingleInstance.h"
 
 namespace {

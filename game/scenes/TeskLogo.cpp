@@ -1,6 +1,8 @@
 #include "scenes/TeskLogo.h"
 
 #include "SceneSteps.h"
+#include <d3dx9.h>
+
 #include "graphics/DirectX9.h"
 #include "graphics/ScreenVertex.h"
 #include "scenes/Fade.h"

@@ -39,6 +39,7 @@ VIRTUAL_HEIGHT = 480
 FAILURE_CAPTIONS = ("Error", "注意", "警告")
 DIALOG_CLASS = "#32770"
 GAME_CLASS = "KALVENDO"
+MENU_CLASS = "#32768"
 GAME_TITLE = "Kalvendo"
 # Long enough for the game to see the key in one of its 60-a-second polls.
 KEY_HOLD_SECONDS = 0.15
@@ -75,9 +76,15 @@ class Probe:
         self.exe = exe or env_path("KV_WINDOW_PROBE")
 
     def run(self, *args, timeout=20):
-        result = subprocess.run(["wine", self.exe, *map(str, args)], capture_output=True,
-                                timeout=timeout, stdin=subprocess.DEVNULL)
-        return result.returncode, result.stdout.decode("utf-8", "replace")
+        # Output through a file, not a pipe: the first Wine program of a
+        # session starts Wine's services, which inherit its output and would
+        # keep a pipe open for as long as the session lasts.
+        with tempfile.TemporaryFile() as out:
+            result = subprocess.run(["wine", self.exe, *map(str, args)], stdout=out,
+                                    stderr=subprocess.DEVNULL, timeout=timeout,
+                                    stdin=subprocess.DEVNULL)
+            out.seek(0)
+            return result.returncode, out.read().decode("utf-8", "replace")
 
     def windows(self):
         _, out = self.run("windows")
@@ -147,7 +154,7 @@ class Game:
 
     def config(self):
         with open(self.path("config.txt"), "rb") as f:
-            return parse_config(f.read().decode("cp932"))
+            return parse_config(f.read().decode("cp932", "replace"))
 
     def config_bytes(self):
         with open(self.path("config.txt"), "rb") as f:
@@ -263,12 +270,15 @@ class Game:
         def active():
             if self.is_active():
                 return True
-            x, y, w, _ = self.window["rect"]
-            cx, cy = self.window["client"][:2]
-            caption_y = y + max(2, (cy - y) // 4)
-            self._xdotool("mousemove", x + w // 3, caption_y, "click", "1")
+            self.click_caption()
             return self.is_active()
         self.wait_for(active, timeout, "the game's window to become active", interval=0.3)
+
+    def click_caption(self):
+        x, y, w, _ = self.window["rect"]
+        caption_y = y + max(2, (self.window["client"][1] - y) // 4)
+        self._xdotool("mousemove", x + w // 3, caption_y, "click", "1")
+        time.sleep(0.1)
 
     def to_screen(self, vx, vy):
         x, y, w, _ = self.window["client"]
@@ -316,6 +326,48 @@ class Game:
         x, y, w, h = window["client"]
         return screen.crop((x, y, x + w, y + h))
 
+    def capture_screen(self, rect=None):
+        """The whole display, or the rectangle [x, y, width, height] of it."""
+        png = subprocess.run(["import", "-window", "root", "png:-"], capture_output=True,
+                             timeout=20, check=True).stdout
+        screen = Image.open(io.BytesIO(png)).convert("RGB")
+        if rect is None:
+            return screen
+        x, y, w, h = rect
+        return screen.crop((x, y, x + w, y + h))
+
+    # --- menus -------------------------------------------------------------
+    def popup_menus(self):
+        """The open popup menus of the game, the newest first."""
+        pid = self.refresh()["pid"]
+        return [w for w in self.probe.windows() if w["class"] == MENU_CLASS and w["pid"] == pid]
+
+    def menu_command(self, *keys):
+        """Chooses a menu item with the keyboard, as a player can: e.g.
+        ("alt+s", "Right", "Down", "Return")."""
+        self.keys(*keys)
+
+    def read_menu_checks(self, open_keys, count):
+        """Opens a popup with the keys and reads the check mark of each of its
+        first `count` items from the picture (stepping the highlight down
+        through them); closes the menu again. A list of booleans."""
+        self.keys(*open_keys)
+        try:
+            popup = self.wait_for(lambda: (self.popup_menus() or [None])[0], 5, "a popup menu")
+            marks = []
+            for _ in range(count):
+                marks.append(popup_item_checked(self.capture_screen(popup["rect"])))
+                self.keys("Down")
+            return marks
+        finally:
+            self.close_menus()
+
+    def close_menus(self):
+        """Ends menu mode with a click on the caption: an Escape might reach
+        the game itself once the menu has let go of the keyboard."""
+        self.click_caption()
+        self.wait_for(lambda: not self.popup_menus(), 5, "the menu to close")
+
     def wait_image(self, condition, timeout, what):
         """Captures until the picture meets the condition; returns it."""
         return self.wait_for(lambda: (lambda im: im if condition(im) else None)(self.capture()),
@@ -360,3 +412,20 @@ def difference(a, b):
         raise GameFailure(f"picture sizes differ: {a.size} and {b.size}")
     pa, pb = a.convert("L").getdata(), b.convert("L").getdata()
     return sum(abs(x - y) for x, y in zip(pa, pb)) / max(1, len(pa))
+
+
+def popup_item_checked(popup):
+    """Whether the highlighted item of a popup menu's picture carries a check
+    mark: the highlight band's left margin holds other pixels than the band's
+    own colour."""
+    w, h = popup.size
+    column = [popup.getpixel((w - 6, y)) for y in range(h)]
+    background = max(set(column), key=column.count)
+    band = [y for y in range(2, h - 2) if column[y] != background]
+    if not band:
+        raise GameFailure("no highlighted item in the popup menu")
+    # The highlight is the commonest colour there (separators are one row).
+    colour = max(set(column[y] for y in band), key=lambda c: sum(1 for y in band if column[y] == c))
+    band = [y for y in band if column[y] == colour]
+    marks = sum(1 for y in band for x in range(4, 20) if popup.getpixel((x, y)) != colour)
+    return marks >= 3

@@ -21,6 +21,14 @@ int RecordBox(HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
     return type == MB_YESNO ? Answer : IDOK;
 }
 
+LRESULT CALLBACK ThrowingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER) {
+        FailureGuard::RunAndDefer([] { throw L"Failed in procedure"; });
+        return 7;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
 class FailureGuardTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -94,13 +102,7 @@ TEST_F(FailureGuardTest, ADeferredFailureWaitsForTheLoopAndKeepsOnlyTheFirst) {
 
 TEST_F(FailureGuardTest, ADeferredFailureFromARealWindowProcedureReachesTheLoop) {
     WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (message == WM_USER) {
-            FailureGuard::RunAndDefer([] { throw L"Failed in procedure"; });
-            return 7;
-        }
-        return DefWindowProcW(window, message, wParam, lParam);
-    };
+    windowClass.lpfnWndProc = ThrowingProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"KvFailureGuardTest";
     RegisterClassW(&windowClass);
