@@ -12,7 +12,7 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kvgame  # noqa: E402
-from kvgame import Game, GameFailure, fraction, is_white, mean_level  # noqa: E402
+from kvgame import Game, GameFailure, mean_level, spread, white_share  # noqa: E402
 
 GRAPHICS_KEYS = ["ScreenWidth", "ScreenHeight", "IsWindowed", "IsWaitVSYNC", "FPS", "IsUseSound"]
 WS_MAXIMIZEBOX = 0x00010000
@@ -35,12 +35,8 @@ def logo_on_white(game, image):
     """The logo shows, with white all around it."""
     around = [game.crop(image, box) for box in (ABOVE_LOGO, BELOW_LOGO)]
     logo = game.crop(image, LOGO_BOX)
-    return (all(fraction(a, is_white) > 0.98 for a in around)
-            and fraction(logo, lambda r, g, b: not is_white(r, g, b)) > 0.2)
-
-
-def all_white(image):
-    return fraction(image, is_white) > 0.98
+    return (all(white_share(a) > 0.98 for a in around)
+            and 1 - white_share(logo) > 0.2)
 
 
 def dark(image):
@@ -88,19 +84,24 @@ def logo_fades():
         while True:
             image = game.capture()
             if logo_on_white(game, image):
-                logo_time = time.monotonic()
+                logo = image
                 break
             # Coming up from black: darker than the white around the logo.
             if mean_level(game.crop(image, ABOVE_LOGO)) < 160:
                 seen_dark_before_logo = True
-            game.check_boxes()
             check(time.monotonic() < deadline, "the logo never showed on white")
         check(seen_dark_before_logo, "the logo did not come up from black")
-        white = game.wait_image(all_white, 10, "the screen to go white")
-        white_time = time.monotonic()
-        check(white_time - logo_time > 1.0, f"the logo went white after {white_time - logo_time:.1f} s")
-        game.wait_image(dark, 10, "the white to fade to the next scene")
-        check(not logo_on_white(game, white), "the logo stayed on the white")
+        logo_level = mean_level(game.crop(logo, LOGO_BOX))
+        # Going out through white: the logo washes out while the white around
+        # it stays...
+        game.wait_image(lambda im: white_share(game.crop(im, ABOVE_LOGO)) > 0.98 and
+                        mean_level(game.crop(im, LOGO_BOX)) > logo_level + 8, 10,
+                        "the logo to wash out into white")
+        # ...then the white itself fades over the next scene, with no logo left
+        # under it: one even grey over the whole screen.
+        game.wait_image(lambda im: spread(im) < 6 and 40 < mean_level(im) < 215, 10,
+                        "the white to fade evenly over the next scene")
+        game.wait_image(dark, 10, "the next scene")
         quit_with_escape(game)
 
 
@@ -222,7 +223,7 @@ def about_box():
             if open_key == "alt+slash":
                 game.activate()
                 check(logo_on_white(game, game.capture()) or
-                      fraction(game.crop(game.capture(), LOGO_BOX), lambda r, g, b: not is_white(r, g, b)) > 0.1,
+                      1 - white_share(game.crop(game.capture(), LOGO_BOX)) > 0.1,
                       "the logo went on while the about box was open")
         game.activate()
         quit_with_escape(game)

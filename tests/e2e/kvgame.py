@@ -32,7 +32,8 @@ import subprocess
 import tempfile
 import time
 
-from PIL import Image
+import numpy
+from PIL import Image, ImageStat
 
 VIRTUAL_WIDTH = 640
 VIRTUAL_HEIGHT = 480
@@ -43,6 +44,7 @@ MENU_CLASS = "#32768"
 GAME_TITLE = "Kalvendo"
 # Long enough for the game to see the key in one of its 60-a-second polls.
 KEY_HOLD_SECONDS = 0.15
+BOX_CHECK_INTERVAL = 1.0
 
 
 class GameFailure(AssertionError):
@@ -250,12 +252,18 @@ class Game:
         """Polls the condition until it gives a true value, which is returned;
         fails after the timeout or at once on a failure box."""
         deadline = time.monotonic() + timeout
+        next_box_check = 0.0
         while True:
             value = condition()
             if value:
                 return value
-            self.check_boxes()
+            # Each look for boxes starts a Wine program: once a second is
+            # enough, and leaves fast conditions (pictures) fast.
+            if time.monotonic() >= next_box_check:
+                self.check_boxes()
+                next_box_check = time.monotonic() + BOX_CHECK_INTERVAL
             if time.monotonic() > deadline:
+                self.check_boxes()
                 raise GameFailure(f"timed out after {timeout} s waiting for {what}")
             time.sleep(interval)
 
@@ -317,14 +325,11 @@ class Game:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     # --- pictures ----------------------------------------------------------
-    def capture(self):
-        """The client area as the player sees it (RGB)."""
-        window = self.refresh()
-        png = subprocess.run(["import", "-window", "root", "png:-"], capture_output=True,
-                             timeout=20, check=True).stdout
-        screen = Image.open(io.BytesIO(png)).convert("RGB")
-        x, y, w, h = window["client"]
-        return screen.crop((x, y, x + w, y + h))
+    def capture(self, refresh=False):
+        """The client area as the player sees it (RGB), at the place last
+        seen (refresh=True asks the probe first; it costs a Wine start)."""
+        window = self.refresh() if refresh or self.window is None else self.window
+        return self.capture_screen(window["client"])
 
     def capture_screen(self, rect=None):
         """The whole display, or the rectangle [x, y, width, height] of it."""
@@ -370,8 +375,9 @@ class Game:
 
     def wait_image(self, condition, timeout, what):
         """Captures until the picture meets the condition; returns it."""
+        self.refresh()
         return self.wait_for(lambda: (lambda im: im if condition(im) else None)(self.capture()),
-                             timeout, what, interval=0.05)
+                             timeout, what, interval=0.02)
 
     def virtual_box(self, image, box):
         """The virtual-screen box (left, top, right, bottom) in the image's
@@ -384,48 +390,32 @@ class Game:
 
 
 # --- picture measures, for the tests' conditions ------------------------------
+def pixels(image):
+    """The picture as an array of rows of RGB values."""
+    return numpy.asarray(image.convert("RGB"), dtype=numpy.int16)
+
+
 def mean_level(image):
     """Mean brightness 0..255."""
-    grey = image.convert("L")
-    hist = grey.histogram()
-    total = sum(hist)
-    return sum(i * n for i, n in enumerate(hist)) / total if total else 0.0
+    return ImageStat.Stat(image.convert("L")).mean[0]
 
 
-def fraction(image, predicate):
-    """The share of pixels for which predicate(r, g, b) holds."""
-    pixels = list(image.getdata())
-    return sum(1 for p in pixels if predicate(*p[:3])) / max(1, len(pixels))
+def spread(image):
+    """Standard deviation of the brightness: near 0 for a uniform picture."""
+    return ImageStat.Stat(image.convert("L")).stddev[0]
 
 
-def is_white(r, g, b, tolerance=12):
-    return min(r, g, b) >= 255 - tolerance
+def white_share(image, tolerance=12):
+    """The share of pixels whose every channel is within tolerance of 255."""
+    return float((pixels(image).min(axis=2) >= 255 - tolerance).mean())
 
 
-def is_black(r, g, b, tolerance=12):
-    return max(r, g, b) <= tolerance
+def black_share(image, tolerance=12):
+    return float((pixels(image).max(axis=2) <= tolerance).mean())
 
 
 def difference(a, b):
     """Mean absolute difference of two pictures of the same size, 0..255."""
     if a.size != b.size:
         raise GameFailure(f"picture sizes differ: {a.size} and {b.size}")
-    pa, pb = a.convert("L").getdata(), b.convert("L").getdata()
-    return sum(abs(x - y) for x, y in zip(pa, pb)) / max(1, len(pa))
-
-
-def popup_item_checked(popup):
-    """Whether the highlighted item of a popup menu's picture carries a check
-    mark: the highlight band's left margin holds other pixels than the band's
-    own colour."""
-    w, h = popup.size
-    column = [popup.getpixel((w - 6, y)) for y in range(h)]
-    background = max(set(column), key=column.count)
-    band = [y for y in range(2, h - 2) if column[y] != background]
-    if not band:
-        raise GameFailure("no highlighted item in the popup menu")
-    # The highlight is the commonest colour there (separators are one row).
-    colour = max(set(column[y] for y in band), key=lambda c: sum(1 for y in band if column[y] == c))
-    band = [y for y in band if column[y] == colour]
-    marks = sum(1 for y in band for x in range(4, 20) if popup.getpixel((x, y)) != colour)
-    return marks >= 3
+    return float(numpy.abs(pixels(a) - pixels(b)).mean())
