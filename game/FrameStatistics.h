@@ -1,13 +1,13 @@
 #pragma once
 // Reports how long the frames take before their wait (input, scenes,
 // update and draw) to the debugger, as one line per period of frames:
-//   "frame time: 640x480 mean 1234 us max 2345 us over 120 frames"
+//   "frame time: 640x480 mean 1234 us max 2345 us over 60 frames"
 #include <cstdint>
 #include <windows.h>
 
 class FrameStatistics {
 public:
-    static constexpr uint32_t kReportPeriod = 120;
+    static constexpr uint32_t kReportPeriod = 60;
 
     FrameStatistics();
     void Begin();
