@@ -229,6 +229,36 @@ def about_box():
         quit_with_escape(game)
 
 
+WS_POPUP = 0x80000000
+
+
+def full_screen_switch():
+    # Full screen works at the desktop's own size in the test display.
+    with Game(config="[Graphics Setting]\nScreenWidth=1024\nScreenHeight=768\n") as game:
+        game.start()
+        # (The windowed client area is cut to the display here, so only the
+        # logo itself is looked for.)
+        game.wait_image(lambda im: 1 - white_share(game.crop(im, LOGO_BOX)) > 0.2, 20, "the logo")
+        # A long hold auto-repeats the key: each hold must switch exactly once.
+        for full_screen in (True, False, True):
+            game.key("alt+Return", hold=1.0)
+            time.sleep(1.0)
+            window = game.refresh()
+            is_popup = window["style"] & WS_POPUP != 0
+            check(is_popup == full_screen, f"after Alt+Enter the style is {window['style']:#x}")
+            check(window["menu"] == (0 if full_screen else 1), f"menu bar {window['menu']} after Alt+Enter")
+            if not full_screen:
+                check(window["style"] & (WS_MAXIMIZEBOX | WS_THICKFRAME) == 0,
+                      f"windowed style changed to {window['style']:#x}")
+        # In full screen the menu bar shows while the cursor is at the top.
+        game._xdotool("mousemove", 500, 2)
+        game.wait_for(lambda: game.refresh()["menu"] == 1, 5, "the menu bar at the top")
+        game._xdotool("mousemove", 500, 400)
+        game.wait_for(lambda: game.refresh()["menu"] == 0, 5, "the menu bar to hide again")
+        quit_with_escape(game)
+        check(game.config()["Graphics Setting"]["IsWindowed"] == "0", "full screen was not kept")
+
+
 BROKEN_CONFIGS = [
     ("garbage", b"\x00\xff\x1a[[[\r\n=\r\n[Graphics Setting\r\nFPS\r\n\x82\xa0=\x82\xa0\r\n"
                 b"[Graphics Setting]\r\nScreenWidth=\x1a\x00\r\n" + bytes(range(256))),
@@ -251,7 +281,8 @@ def broken_config():
 
 
 CASES = {f.__name__: f for f in (window_and_menu, logo_fades, second_instance, escape_writes_config,
-                                 menu_commands, screenshot, about_box, broken_config)}
+                                 menu_commands, screenshot, about_box, broken_config,
+                                 full_screen_switch)}
 
 if __name__ == "__main__":
     if len(sys.argv) != 2 or sys.argv[1] not in CASES:

@@ -189,8 +189,10 @@ class Game:
 
     def start(self, timeout=30):
         """Starts the game and waits for its window, made active."""
-        self.launch()
+        process = self.launch()
         self.window = self.wait_for(self.find_window, timeout, "the game's window")
+        if process.poll() is not None:
+            raise GameFailure("another copy of the game is running: this one ended at once")
         self.activate()
         return self.window
 
