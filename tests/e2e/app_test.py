@@ -147,6 +147,24 @@ def escape_writes_config():
         check([section[k] for k in GRAPHICS_KEYS] == ["640", "480", "1", "0", "1", "1"], f"{section}")
 
 
+def unreadable_config_kept():
+    # A config.txt that could not be read at start is not replaced at exit
+    # by values that never came from it.
+    settings = "[Graphics Setting]\nScreenWidth=640\nScreenHeight=480\nFPS=1\n\n[Shogi Setting]\nLevel=3\n"
+    with Game(config=settings) as game:
+        before = game.config_bytes()
+        lock = game.probe.lock_file(game.path("config.txt"), 60)
+        try:
+            window = game.start()
+            check(tuple(window["client"][2:]) == (800, 600), f"client {window['client']}")
+            game.wait_image(lambda im: 1 - white_share(game.crop(im, LOGO_BOX)) > 0.2, 20, "the logo")
+        finally:
+            lock.kill()
+            lock.wait(10)
+        quit_with_escape(game)
+        check(game.config_bytes() == before, f"config.txt was rewritten: {game.config_bytes()!r}")
+
+
 MODE_MENU = ("alt+s", "Right")
 FPS_MENU = ("alt+s", "Down", "Right")
 
@@ -282,7 +300,7 @@ def broken_config():
 
 CASES = {f.__name__: f for f in (window_and_menu, logo_fades, second_instance, escape_writes_config,
                                  menu_commands, screenshot, about_box, broken_config,
-                                 full_screen_switch)}
+                                 full_screen_switch, unreadable_config_kept)}
 
 if __name__ == "__main__":
     if len(sys.argv) != 2 or sys.argv[1] not in CASES:

@@ -111,6 +111,22 @@ class Probe:
     def activate(self, hwnd):
         return self.run("activate", hwnd)[0] == 0
 
+    def lock_file(self, path, seconds):
+        """Holds the file open with no sharing for a while, as another program
+        might; returns the process once the file is locked."""
+        out = tempfile.TemporaryFile()
+        process = subprocess.Popen(["wine", self.exe, "lock", path, str(seconds)], stdout=out,
+                                   stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
+                                   start_new_session=True)
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and process.poll() is None:
+            out.seek(0)
+            if b"locked" in out.read():
+                return process
+            time.sleep(0.05)
+        process.kill()
+        raise GameFailure(f"could not lock {path}")
+
     def other_window(self, seconds):
         """Shows a plain window of another program for a while; returns the
         process, to be waited for or killed."""

@@ -9,6 +9,7 @@
 #include "GameMain.h"
 #include "TempDir.h"
 #include "graphics/DirectX9.h"
+#include "sound/Sound.h"
 #include "system/GlobalParameter.h"
 
 namespace {
@@ -86,6 +87,7 @@ TEST_F(MessageLoopTest, AFailedConstructionReleasesWhatItMade) {
     EXPECT_EQ(0u, message.find(L"Failed DirectX9::")) << message.c_str();
     EXPECT_FALSE(GameMain::IsMade());
     EXPECT_EQ(nullptr, DirectX9::GetDevice());
+    EXPECT_EQ(-1, FindFreeSe());  // the sound slots are gone again
     EXPECT_EQ(nullptr, CharacterSystemRoot);
     EXPECT_EQ(nullptr, GlobalParameter::GetInstance()->Cursor);
     // The menu bar taken off for full screen is not lost with the attempt.
