@@ -437,3 +437,20 @@ def difference(a, b):
     if a.size != b.size:
         raise GameFailure(f"picture sizes differ: {a.size} and {b.size}")
     return float(numpy.abs(pixels(a) - pixels(b)).mean())
+
+
+def popup_item_checked(popup):
+    """Whether the highlighted item of a popup menu's picture carries a check
+    mark: the highlight band's left margin holds other pixels than the band's
+    own colour."""
+    w, h = popup.size
+    column = [popup.getpixel((w - 6, y)) for y in range(h)]
+    background = max(set(column), key=column.count)
+    band = [y for y in range(2, h - 2) if column[y] != background]
+    if not band:
+        raise GameFailure("no highlighted item in the popup menu")
+    # The highlight is the commonest colour there (separators are one row).
+    colour = max(set(column[y] for y in band), key=lambda c: sum(1 for y in band if column[y] == c))
+    band = [y for y in band if column[y] == colour]
+    marks = sum(1 for y in band for x in range(4, 20) if popup.getpixel((x, y)) != colour)
+    return marks >= 3
