@@ -302,9 +302,15 @@ void DirectX9::Init(HWND window, uint32_t width, uint32_t height, bool windowed,
 }
 
 bool DirectX9::BeginRender() {
-    S().inScene = false;
     if (S().device == nullptr) {
+        S().inScene = false;
         return false;
+    }
+    if (S().inScene) {
+        // The last frame was abandoned by a throw before its EndRender: its
+        // scene is closed, or every later BeginScene would fail.
+        S().platform.endScene(S().device);
+        S().inScene = false;
     }
     const HRESULT level = S().platform.testCooperativeLevel(S().device);
     if (level == D3DERR_DEVICELOST) {
@@ -360,6 +366,9 @@ bool DirectX9::EndRender() {
 }
 
 void DirectX9::ChangeScreenMode(int width, int height, bool windowed, bool waitVSync) {
+    if (S().device == nullptr) {
+        throw L"Failed DirectX9::ChangeScreenMode Reset";
+    }
     OnLostDevice();
     D3DPRESENT_PARAMETERS parameters = S().present;
     parameters.BackBufferWidth = static_cast<UINT>(width);
@@ -496,8 +505,12 @@ void DirectX9::CreatePlaneTexture(uint32_t width, uint32_t height, uint32_t leve
 }
 
 void DirectX9::ReleaseTexture(D3DSafeTexture* texture) {
-    if (texture->Entry != nullptr && texture->Stage >= 0 && texture->Stage < MAX_TEXTURESTAGE &&
-        GetStageTextureEntry(static_cast<uint32_t>(texture->Stage)) == texture->Entry) {
+    if (texture->Entry != nullptr && texture->Entry->ReferenceCount <= 1) {
+        // The last reference: every stage holding the entry lets it go, on
+        // the device too, not only the stage this handle was bound to last.
+        ForgetTextureEntry(texture->Entry);
+    } else if (texture->Entry != nullptr && texture->Stage >= 0 && texture->Stage < MAX_TEXTURESTAGE &&
+               GetStageTextureEntry(static_cast<uint32_t>(texture->Stage)) == texture->Entry) {
         ForgetStageSlot(static_cast<uint32_t>(texture->Stage));
     }
     texture->Release();
