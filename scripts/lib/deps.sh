@@ -18,8 +18,8 @@ WINDOWS_PKGS=(g++-mingw-w64-i686 mingw-w64-tools wine wine32:i386 xvfb xdotool
               x11-utils imagemagick locales fonts-ipafont-gothic vorbis-tools sox
               pulseaudio libpulse0:i386 dpkg-dev xauth
               libgl1:i386 libgl1-mesa-dri:i386 x11-apps)
-# Packages for the game data generators (meshes, textures, kanji faces).
-DATA_PKGS=(python3-numpy python3-pil fonts-ipafont-mincho fonts-ipafont-gothic)
+# Packages for the game data generators (meshes, textures, kanji and Latin faces).
+DATA_PKGS=(python3-numpy python3-pil fonts-ipafont-mincho fonts-ipafont-gothic fonts-dejavu-core)
 
 missing_pkgs() {
     local p

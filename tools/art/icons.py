@@ -19,23 +19,23 @@ CURSORS = {
     "normal": {"angle": -0.70, "w": 17.0, "h": 25.0},
     "pressed": {"angle": -0.40, "w": 15.5, "h": 23.0},
 }
-HOTSPOT_MARGIN = 1.0
-
-
-def tip_offset(w, h, angle):
-    return koma_points(0.0, 0.0, w, h, angle)[0]
+MARGIN = 1.0
 
 
 def cursor(look):
+    """The piece placed so that nothing of it is cut off at the image's
+    edges; the hot spot is its tip."""
     spec = CURSORS[look]
-    tx, ty = tip_offset(spec["w"], spec["h"], spec["angle"])
-    cx, cy = HOTSPOT_MARGIN - tx, HOTSPOT_MARGIN - ty
+    outline = koma_points(0.0, 0.0, spec["w"], spec["h"], spec["angle"])
+    cx = MARGIN - min(x for x, _ in outline)
+    cy = MARGIN - min(y for _, y in outline)
+    tx, ty = outline[0][0] + cx, outline[0][1] + cy
     img = draw_koma(canvas(SIZE, SIZE), cx, cy, spec["w"], spec["h"], "", spec["angle"], outline=1.3)
     # A vermilion tip makes the hot spot easy to see on the cream pieces.
     tip = Smooth(SIZE, SIZE)
-    tip.ellipse((0.0, 0.0, 4.0, 4.0), fill=colour("accent"))
+    tip.ellipse((tx - 2.0, ty - 1.0, tx + 2.0, ty + 3.0), fill=colour("accent"))
     img = Image.alpha_composite(img, tip.image())
-    return img, (int(round(HOTSPOT_MARGIN)), int(round(HOTSPOT_MARGIN)))
+    return img, (int(round(tx)), int(round(ty + 0.5)))
 
 
 def icon(kind):

@@ -148,3 +148,310 @@ def maker(image, box, name, line):
     draw_text(pic, (text_left + h * 0.03, h * 0.66, w, h * 0.86), spaced, line_font, colour("accent"),
               align="left")
     return place(image, box, pic)
+
+
+# ------------------------------------------------------------ widgets
+
+# The three looks of every button: face colours (top, bottom of the
+# gradient), rim, text colour and how far the face sinks when pressed.
+LOOKS = {
+    "normal": {"face": ("wood_light", "wood"), "rim": "wood_deep", "text": "lacquer", "sink": 0,
+               "shine": 90},
+    "hover": {"face": ((255, 236, 184), "wood_light"), "rim": "accent", "text": "accent_dark",
+              "sink": 0, "shine": 130},
+    "pressed": {"face": ("wood", "wood_dark"), "rim": "wood_deep", "text": "cream", "sink": 2,
+                "shine": 0},
+}
+
+
+def rgb(name):
+    return name if isinstance(name, tuple) else PALETTE[name]
+
+
+def plate(w, h, look, radius, seed, round_shape=False):
+    """A wooden plate with a rim, a shine along its top and a drop shadow;
+    pressed, it sits lower with no shadow and a shade along its top edge.
+    Returns the picture and the face's box, for placing its text."""
+    spec = LOOKS[look]
+    margin = max(2, h // 20)
+    sink = spec["sink"] * max(1, h // 32)
+    face_box = (margin, margin + sink, w - margin, h - margin - 2 + sink)
+
+    def outline(sm, fill):
+        if round_shape:
+            sm.ellipse(face_box, fill=fill)
+        else:
+            sm.rounded(face_box, radius, fill=fill)
+
+    mask = Smooth(w, h)
+    outline(mask, (255, 255, 255, 255))
+    mask = mask.image().split()[3]
+    pic = canvas(w, h)
+    if not sink:
+        pic.alpha_composite(shadow(mask, (0, 2), 1.5, 150))
+    top, bottom = spec["face"]
+    face = tint(vertical_gradient(w, h, rgb(top), rgb(bottom)), wood_grain(w, h, seed, 0.05))
+    pic.paste(face, (0, 0), mask)
+    rim = Smooth(w, h)
+    inset = max(1.5, h / 28)
+    if round_shape:
+        rim.ellipse(face_box, outline=colour(spec["rim"]), width=inset)
+    else:
+        rim.rounded(face_box, radius, outline=colour(spec["rim"]), width=inset)
+    band = Smooth(w, h)
+    x0, y0, x1, y1 = face_box
+    if spec["shine"]:
+        band.rounded((x0 + inset * 2, y0 + inset * 1.5, x1 - inset * 2, y0 + (y1 - y0) * 0.42),
+                     radius * 0.7, fill=(255, 255, 255, spec["shine"] // 2))
+    else:
+        band.rounded((x0 + inset, y0 + inset, x1 - inset, y0 + (y1 - y0) * 0.3), radius * 0.7,
+                     fill=(40, 20, 8, 60))
+    shine = band.image()
+    keep = Image.new("L", (w, h), 0)
+    keep.paste(mask, (0, 0))
+    shine.putalpha(Image.fromarray(np.minimum(np.asarray(shine.split()[3]), np.asarray(keep)), "L"))
+    pic.alpha_composite(shine)
+    pic.alpha_composite(rim.image())
+    # A clear outermost texel keeps filtering from mixing in the next look.
+    arr = np.asarray(pic).copy()
+    arr[[0, -1], :, 3] = 0
+    arr[:, [0, -1], 3] = 0
+    return Image.fromarray(arr, "RGBA"), face_box
+
+
+def face_for(text):
+    """Latin words read better in the Latin face than in the Gothic one's
+    full-width-looking ASCII."""
+    return "latin" if text.isascii() else "gothic"
+
+
+def engraved(pic, box, text, fnt, look):
+    """Text cut into a plate: an edge below (light on light wood, dark on the
+    pressed, darker face), the ink above."""
+    edge = (40, 20, 8, 120) if LOOKS[look]["sink"] else (255, 246, 224, 150)
+    draw_text(pic, box, text, fnt, edge, dy=1)
+    draw_text(pic, box, text, fnt, colour(LOOKS[look]["text"]), embolden=max(0, fnt.size // 40))
+
+
+@painter("button")
+def button(image, box, look, text, caption=None):
+    w, h = size_of(box)
+    pic, (x0, y0, x1, y1) = plate(w, h, look, h * 0.3, box[0] * 7 + box[1])
+    if caption:
+        main_h = (y1 - y0) * 0.62
+        fnt = fit_font(face_for(text), text, (x1 - x0) * 0.8, main_h * 0.68, main_h * 0.8)
+        engraved(pic, (x0, y0 + 2, x1, y0 + main_h), text, fnt, look)
+        small = fit_font("latin", caption, (x1 - x0) * 0.6, (y1 - y0) * 0.2, (y1 - y0) * 0.2)
+        spaced = " ".join(caption)
+        draw_text(pic, (x0, y0 + main_h - 1, x1, y1 - 3), spaced, small,
+                  colour(LOOKS[look]["text"], 170))
+    else:
+        fnt = fit_font(face_for(text), text, (x1 - x0) * 0.78, (y1 - y0) * 0.48, (y1 - y0) * 0.56)
+        engraved(pic, (x0, y0, x1, y1), text, fnt, look)
+    return place(image, box, pic)
+
+
+@painter("arrow")
+def arrow(image, box, look):
+    """A round plate with a triangle pointing left (the right arrow is the
+    same picture read mirrored)."""
+    w, h = size_of(box)
+    pic, (x0, y0, x1, y1) = plate(w, h, look, h * 0.5, 11 + box[1], round_shape=True)
+    cx, cy, r = (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) * 0.22
+    tri = Smooth(w, h)
+    tri.polygon([(cx - r * 1.05, cy), (cx + r * 0.75, cy - r), (cx + r * 0.75, cy + r)],
+                fill=colour(LOOKS[look]["text"]))
+    pic.alpha_composite(tri.image())
+    return place(image, box, pic)
+
+
+@painter("window")
+def window(image, box, title_band):
+    """The dialog frame, painted into three quarters of the texture in both
+    directions: its middle third stretches, so everything in it is uniform
+    along the stretch. Fully opaque where it can be grabbed."""
+    w, h = size_of(box)
+    q = w // 3
+    band = q * int(title_band) // 64
+    pic = canvas(w, h)
+    mask_sm = Smooth(w, h)
+    m = q * 4 // 64
+    radius = q * 18 // 64
+    mask_sm.rounded((m, m, w - m, h - m), radius, fill=(255, 255, 255, 255))
+    mask = mask_sm.image().split()[3]
+    pic.alpha_composite(shadow(mask, (0, q // 32), q / 24, 160))
+    frame = tint(vertical_gradient(w, h, PALETTE["wood"], PALETTE["wood_dark"]),
+                 wood_grain(w, h, 3, 0.07))
+    pic.paste(frame, (0, 0), mask)
+    border = q * 12 // 64
+    paper = Smooth(w, h)
+    paper.rounded((border, band, w - border, h - border), radius * 0.5, fill=colour("paper"))
+    pic.alpha_composite(paper.image())
+    rim = Smooth(w, h)
+    rim.rounded((m, m, w - m, h - m), radius, outline=colour("wood_deep"), width=q / 40)
+    rim.rounded((border, band, w - border, h - border), radius * 0.5, outline=colour("wood_deep"),
+                width=q / 48)
+    rim.line([(border, band - q * 6 / 64), (w - border, band - q * 6 / 64)], colour("accent"), q / 22)
+    rim.line([(m * 3, m * 1.6), (w - m * 3, m * 1.6)], (255, 246, 224, 110), q / 40)
+    # A vermilion diamond with a gold rim at each end of the title band, in
+    # the corner pieces (which are never stretched).
+    for cx in (q * 0.42, w - q * 0.42):
+        cy, r = band * 0.46, q * 0.13
+        rim.polygon([(cx, cy - r), (cx + r, cy), (cx, cy + r), (cx - r, cy)], fill=colour("gold"))
+        r2 = r * 0.7
+        rim.polygon([(cx, cy - r2), (cx + r2, cy), (cx, cy + r2), (cx - r2, cy)], fill=colour("accent"))
+    pic.alpha_composite(rim.image())
+    # The paper is fully opaque: the frame's own hit mask only counts alpha 255.
+    arr = np.asarray(pic).copy()
+    inside = np.asarray(mask) > 250
+    arr[inside, 3] = 255
+    return place(image, box, Image.fromarray(arr, "RGBA"))
+
+
+# ------------------------------------------------------------ dialog texts
+
+@painter("label")
+def label(image, box, text):
+    """A row heading of a dialog: dark text on the frame's paper, left aligned
+    after a small vermilion diamond."""
+    w, h = size_of(box)
+    pic = canvas(w, h)
+    mark = Smooth(w, h)
+    s = h * 0.14
+    mark.polygon([(s * 1.2, h / 2 - s), (s * 2.2, h / 2), (s * 1.2, h / 2 + s), (s * 0.2, h / 2)],
+                 fill=colour("accent"))
+    pic.alpha_composite(mark.image())
+    fnt = fit_font("gothic", text, w - s * 3.5, h * 0.62, h * 0.66)
+    draw_text(pic, (s * 3.2, 0, w, h), text, fnt, colour("lacquer"), align="left",
+              embolden=max(0, fnt.size // 40))
+    return place(image, box, pic)
+
+
+@painter("value")
+def value(image, box, text, align="center"):
+    """A setting's value in the accent colour."""
+    w, h = size_of(box)
+    pic = canvas(w, h)
+    fnt = fit_font("gothic", text, w * 0.9, h * 0.66, h * 0.72)
+    draw_text(pic, (w * 0.04, 0, w * 0.96, h), text, fnt, colour("accent_dark"), align=align,
+              embolden=max(1, fnt.size // 30))
+    return place(image, box, pic)
+
+
+@painter("digit")
+def digit(image, box, text):
+    w, h = size_of(box)
+    pic = canvas(w, h)
+    # Large, so that two digits side by side read as one number.
+    fnt = fit_font("latin", "0", w * 0.88, h * 0.86, h * 1.3)
+    draw_text(pic, (0, 0, w, h), text, fnt, colour("accent_dark"))
+    return place(image, box, pic)
+
+
+# ------------------------------------------------------------ match
+
+MARKERS = {
+    "cursor": {"ring": (255, 200, 90), "core": (255, 244, 200), "width": 0.05},
+    "select": {"ring": (255, 96, 40), "core": (255, 200, 150), "width": 0.07},
+}
+
+
+@painter("marker")
+def marker(image, box, kind):
+    """A glowing ring on black: the board markers are added onto the scene,
+    so black leaves the board as it is. Four sparkles show the turning."""
+    w, h = size_of(box)
+    spec = MARKERS[kind]
+    yy, xx = np.mgrid[0:h, 0:w].astype(float)
+    cx, cy = (w - 1) / 2, (h - 1) / 2
+    r = np.hypot(xx - cx, yy - cy) / (w / 2)
+    ring_r = 0.78
+    ring = np.exp(-((r - ring_r) / spec["width"]) ** 2)
+    glow = 0.45 * np.exp(-((r - ring_r) / (spec["width"] * 3.5)) ** 2)
+    angle = np.arctan2(yy - cy, xx - cx)
+    sparkle = np.exp(-((r - ring_r) / 0.12) ** 2) * np.clip(np.cos(angle * 4), 0, 1) ** 24
+    strength = np.clip(ring + glow + sparkle, 0, 1)
+    core = np.clip(ring * 1.4 - 0.6, 0, 1)
+    col = np.array(spec["ring"], float) * strength[..., None]
+    col += (np.array(spec["core"], float) - np.array(spec["ring"], float)) * core[..., None]
+    # The tile's outer texels stay black, so the sampled border adds nothing.
+    col[r > 0.98] = 0
+    arr = np.dstack([col.clip(0, 255), np.full((h, w), 255.0)]).astype(np.uint8)
+    return place(image, box, Image.fromarray(arr, "RGBA"))
+
+
+@painter("message")
+def message(image, box, text):
+    """A question on a dialog's paper."""
+    w, h = size_of(box)
+    pic = canvas(w, h)
+    fnt = fit_font("gothic", text, w * 0.94, h * 0.62, h * 0.66)
+    draw_text(pic, (0, 0, w, h), text, fnt, colour("lacquer"), embolden=max(1, fnt.size // 36))
+    return place(image, box, pic)
+
+
+@painter("balloon")
+def balloon(image, box, *_):
+    """A speech balloon with its tail at the lower left; it is shown
+    mirrored for the speaker on the right. The body leaves room for four
+    lines of text in its upper part."""
+    w, h = size_of(box)
+    body = (w * 0.015, h * 0.03, w * 0.985, h * 0.72)
+    tail = [(w * 0.2, h * 0.66), (w * 0.33, h * 0.68), (w * 0.1, h * 0.97)]
+
+    def shape(sm, fill):
+        sm.rounded(body, h * 0.24, fill=fill)
+        sm.polygon(tail, fill=fill)
+
+    mask_sm = Smooth(w, h)
+    shape(mask_sm, (255, 255, 255, 255))
+    mask = mask_sm.image().split()[3]
+    pic = canvas(w, h)
+    pic.alpha_composite(shadow(mask, (3, 5), 4, 120))
+    # The rim: the shape in dark wood, then the same shape shrunk, in cream.
+    rim = Smooth(w, h)
+    shape(rim, colour("wood_deep"))
+    pic.alpha_composite(rim.image())
+    inner = Smooth(w, h)
+    k = w * 0.008
+    inner.rounded((body[0] + k, body[1] + k, body[2] - k, body[3] - k), h * 0.24 - k, fill=colour("cream"))
+    inner.polygon([(tail[0][0] + k * 1.2, tail[0][1]), (tail[1][0] - k * 1.6, tail[1][1]),
+                   (tail[2][0] + k * 1.4, tail[2][1] - k * 2.6)], fill=colour("cream"))
+    pic.alpha_composite(inner.image())
+    return place(image, box, pic)
+
+
+BANNERS = {
+    "won": {"cloth": ((226, 78, 50), (150, 36, 22)), "ink": "gold", "edge": "lacquer"},
+    "lost": {"cloth": ((92, 104, 138), (46, 54, 80)), "ink": "cream", "edge": "lacquer"},
+}
+
+
+@painter("banner")
+def banner(image, box, kind, text, caption):
+    """A ribbon across the screen with the result written on it."""
+    w, h = size_of(box)
+    spec = BANNERS[kind]
+    top, bottom = spec["cloth"]
+    cloth = vertical_gradient(w, h, top, bottom)
+    notch = h * 0.22
+    m = h * 0.1
+    outline = [(m, m), (w - m, m), (w - m - notch, h / 2), (w - m, h - m), (m, h - m), (m + notch, h / 2)]
+    mask_sm = Smooth(w, h)
+    mask_sm.polygon(outline, fill=(255, 255, 255, 255))
+    mask = mask_sm.image().split()[3]
+    pic = canvas(w, h)
+    pic.alpha_composite(shadow(mask, (0, int(h * 0.04)), h * 0.03, 150))
+    pic.paste(cloth, (0, 0), mask)
+    trim = Smooth(w, h)
+    for y in (m + h * 0.07, h - m - h * 0.07):
+        trim.line([(m + notch * 0.7, y), (w - m - notch * 0.7, y)], colour("gold", 220), h * 0.018)
+    pic.alpha_composite(trim.image())
+    main_h = h * 0.56
+    fnt = fit_font("mincho", text, w * 0.66, main_h * 0.68, main_h)
+    draw_text(pic, (0, m, w, m + main_h + h * 0.06), text, fnt, colour(spec["ink"]), stroke=max(2, h // 40),
+              stroke_fill=colour(spec["edge"]), embolden=max(1, h // 100))
+    spaced = " ".join(caption)
+    small = fit_font("latin", spaced, w * 0.5, h * 0.14, h * 0.14)
+    draw_text(pic, (0, m + main_h + h * 0.02, w, h - m - h * 0.06), spaced, small, colour("cream"))
+    return place(image, box, pic)
