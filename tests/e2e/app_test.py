@@ -119,15 +119,23 @@ def second_instance():
         quit_with_escape(game)
 
 
+def quit_with_menu(game, timeout=20):
+    game.menu_command("alt+f", "Return")
+    check(game.wait_exit(timeout) == 0, "the game did not end cleanly")
+
+
 def escape_writes_config():
-    # Without config.txt: the defaults are written.
-    with Game() as game:
-        game.start()
-        wait_logo(game)
-        quit_with_escape(game)
-        section = game.config()["Graphics Setting"]
-        check(list(section) == GRAPHICS_KEYS, f"keys {list(section)}")
-        check([section[k] for k in GRAPHICS_KEYS] == ["800", "600", "1", "0", "2", "1"], f"{section}")
+    # Without config.txt the defaults are written, whichever way the player
+    # ends the game.
+    for quit in (quit_with_escape, quit_with_menu):
+        with Game() as game:
+            game.start()
+            wait_logo(game)
+            quit(game)
+            section = game.config()["Graphics Setting"]
+            check(list(section) == GRAPHICS_KEYS, f"{quit.__name__}: keys {list(section)}")
+            check([section[k] for k in GRAPHICS_KEYS] == ["800", "600", "1", "0", "2", "1"],
+                  f"{quit.__name__}: {section}")
     # With one: the current values replace the old ones, the rest stays.
     settings = ("[Shogi Setting]\nLevel=7\nFont=ＭＳ 明朝\n\n[Graphics Setting]\nScreenWidth=640\n"
                 "ScreenHeight=480\nFPS=1\n\n[Other]\nKey=value\n")
@@ -141,6 +149,24 @@ def escape_writes_config():
         check(config["Other"] == {"Key": "value"}, f"{config}")
         section = config["Graphics Setting"]
         check([section[k] for k in GRAPHICS_KEYS] == ["640", "480", "1", "0", "1", "1"], f"{section}")
+
+
+def unreadable_config_kept():
+    # A config.txt that could not be read at start is not replaced at exit
+    # by values that never came from it.
+    settings = "[Graphics Setting]\nScreenWidth=640\nScreenHeight=480\nFPS=1\n\n[Shogi Setting]\nLevel=3\n"
+    with Game(config=settings) as game:
+        before = game.config_bytes()
+        lock = game.probe.lock_file(game.path("config.txt"), 60)
+        try:
+            window = game.start()
+            check(tuple(window["client"][2:]) == (800, 600), f"client {window['client']}")
+            game.wait_image(lambda im: logo_visible(game, im), 20, "the logo")
+        finally:
+            lock.kill()
+            lock.wait(10)
+        quit_with_escape(game)
+        check(game.config_bytes() == before, f"config.txt was rewritten: {game.config_bytes()!r}")
 
 
 MODE_MENU = ("alt+s", "Right")
@@ -197,31 +223,49 @@ def screenshot():
         quit_with_escape(game)
 
 
+def about_boxes(game):
+    return [w for w in game.probe.windows()
+            if w["class"] == kvgame.DIALOG_CLASS and w["title"] == "バージョン情報"]
+
+
+def logo_visible(game, image):
+    return 1 - white_share(game.crop(image, LOGO_BOX)) > 0.1
+
+
 def about_box():
     with Game() as game:
         game.start()
+        wait_logo(game)
+        # Alt+/ and Alt+? open it; Escape and OK (Return) close it.
         for open_key, close_key in (("alt+slash", "Escape"), ("alt+question", "Return")):
             game.activate()
-            wait_logo(game) if open_key == "alt+slash" else None
             game.key(open_key)
-            box = game.wait_for(lambda: [w for w in game.probe.windows()
-                                         if w["class"] == kvgame.DIALOG_CLASS
-                                         and w["title"] == "バージョン情報"], 10, "the about box")[0]
+            box = game.wait_for(lambda: about_boxes(game), 10, "the about box")[0]
             check("Kalvendo 2007 ルカモVer." in box["texts"], f"about box texts {box['texts']}")
             check("OK" in box["texts"], f"about box texts {box['texts']}")
             if open_key == "alt+slash":
-                # The game stands still while the box is open: the logo,
-                # which lasts under 3.5 s, is still there after 4 s.
+                # The game stands still while the box is open: the logo, which
+                # lasts 3.5 s, is still there after 4 s.
                 time.sleep(4)
             game.keys(close_key)
-            game.wait_for(lambda: not [w for w in game.probe.windows()
-                                       if w["title"] == "バージョン情報"], 10, "the about box to close")
+            game.wait_for(lambda: not about_boxes(game), 10, "the about box to close")
             if open_key == "alt+slash":
-                game.activate()
-                check(logo_on_white(game, game.capture()) or
-                      1 - white_share(game.crop(game.capture(), LOGO_BOX)) > 0.1,
-                      "the logo went on while the about box was open")
+                check(logo_visible(game, game.capture()), "the logo went on while the about box was open")
         game.activate()
+        quit_with_escape(game)
+
+
+def pause_key():
+    # F11 freezes the scene: the logo, which lasts 3.5 s, stays for 5 s; a
+    # second F11 lets it go on to its end.
+    with Game() as game:
+        game.start()
+        wait_logo(game)
+        game.key("F11")
+        time.sleep(5)
+        check(logo_on_white(game, game.capture()), "the logo went on while paused")
+        game.key("F11")
+        game.wait_image(dark, 10, "the logo to end after the pause")
         quit_with_escape(game)
 
 
@@ -234,7 +278,7 @@ def full_screen_switch():
         game.start()
         # (The windowed client area is cut to the display here, so only the
         # logo itself is looked for.)
-        game.wait_image(lambda im: 1 - white_share(game.crop(im, LOGO_BOX)) > 0.2, 20, "the logo")
+        game.wait_image(lambda im: logo_visible(game, im), 20, "the logo")
         # A long hold auto-repeats the key: each hold must switch exactly once.
         for full_screen in (True, False, True):
             game.key("alt+Return", hold=1.0)
@@ -278,7 +322,7 @@ def broken_config():
 
 CASES = {f.__name__: f for f in (window_and_menu, logo_fades, second_instance, escape_writes_config,
                                  menu_commands, screenshot, about_box, broken_config,
-                                 full_screen_switch)}
+                                 full_screen_switch, unreadable_config_kept, pause_key)}
 
 if __name__ == "__main__":
     if len(sys.argv) != 2 or sys.argv[1] not in CASES:

@@ -111,6 +111,22 @@ class Probe:
     def activate(self, hwnd):
         return self.run("activate", hwnd)[0] == 0
 
+    def lock_file(self, path, seconds):
+        """Holds the file open with no sharing for a while, as another program
+        might; returns the process once the file is locked."""
+        out = tempfile.TemporaryFile()
+        process = subprocess.Popen(["wine", self.exe, "lock", path, str(seconds)], stdout=out,
+                                   stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
+                                   start_new_session=True)
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and process.poll() is None:
+            out.seek(0)
+            if b"locked" in out.read():
+                return process
+            time.sleep(0.05)
+        process.kill()
+        raise GameFailure(f"could not lock {path}")
+
     def other_window(self, seconds):
         """Shows a plain window of another program for a while; returns the
         process, to be waited for or killed."""
@@ -421,3 +437,20 @@ def difference(a, b):
     if a.size != b.size:
         raise GameFailure(f"picture sizes differ: {a.size} and {b.size}")
     return float(numpy.abs(pixels(a) - pixels(b)).mean())
+
+
+def popup_item_checked(popup):
+    """Whether the highlighted item of a popup menu's picture carries a check
+    mark: the highlight band's left margin holds other pixels than the band's
+    own colour."""
+    w, h = popup.size
+    column = [popup.getpixel((w - 6, y)) for y in range(h)]
+    background = max(set(column), key=column.count)
+    band = [y for y in range(2, h - 2) if column[y] != background]
+    if not band:
+        raise GameFailure("no highlighted item in the popup menu")
+    # The highlight is the commonest colour there (separators are one row).
+    colour = max(set(column[y] for y in band), key=lambda c: sum(1 for y in band if column[y] == c))
+    band = [y for y in band if column[y] == colour]
+    marks = sum(1 for y in band for x in range(4, 20) if popup.getpixel((x, y)) != colour)
+    return marks >= 3

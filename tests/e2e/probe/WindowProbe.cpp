@@ -7,6 +7,7 @@
 //   probe activate HWND      brings the window to the foreground
 //   probe window SECONDS     shows a window of its own for that long, as
 //                            another program would
+//   probe lock PATH SECONDS  holds the file open with no sharing for that long
 #include <windows.h>
 
 #include <cstdio>
@@ -133,6 +134,17 @@ int ShowOwnWindow(int seconds) {
     return 0;
 }
 
+int LockFile(const char* path, int seconds) {
+    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    std::printf("locked\n");
+    std::fflush(stdout);
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    CloseHandle(file);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,7 +159,8 @@ int main(int argc, char** argv) {
         HWND window = ParseWindow(argv[2]);
         return SetForegroundWindow(window) ? 0 : 1;
     }
+    if (command == "lock" && argc > 3) return LockFile(argv[2], std::atoi(argv[3]));
     if (command == "window" && argc > 2) return ShowOwnWindow(std::atoi(argv[2]));
-    std::fprintf(stderr, "usage: probe windows | menu HWND ID... | activate HWND | window SECONDS\n");
+    std::fprintf(stderr, "usage: probe windows | menu HWND ID... | activate HWND | window SECONDS | lock PATH SECONDS\n");
     return 2;
 }
