@@ -8,11 +8,17 @@
 #include <utility>
 #include <vector>
 
+// One numbering for every kind of dialog: an id names one dialog only.
+inline int32_t NextDialogId() {
+    static int32_t last = 0;
+    return ++last;
+}
+
 template <class Dialog>
 class DialogIds {
 public:
     static int32_t Add(Dialog* dialog) {
-        const int32_t id = ++LastId();
+        const int32_t id = NextDialogId();
         Table().emplace_back(id, dialog);
         return id;
     }
@@ -35,9 +41,5 @@ private:
     static std::vector<std::pair<int32_t, Dialog*>>& Table() {
         static std::vector<std::pair<int32_t, Dialog*>> table;
         return table;
-    }
-    static int32_t& LastId() {
-        static int32_t last = 0;
-        return last;
     }
 };
