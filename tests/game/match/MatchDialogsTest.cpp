@@ -160,3 +160,35 @@ TEST_F(MatchDialogsTest, AnIdThatNamesNoOpenDialogIsIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs the action in a scratch run directory that has the dialogs' pictures
+// but not their frame.
+template <typename Action>
+void WithoutWindowPicture(Action action) {
+    const std::wstring scratch = gfxtest::ScratchDir();
+    CreateDirectoryW((scratch + L"data").c_str(), nullptr);
+    CreateDirectoryW((scratch + L"data\\graphics").c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW(L".\\data\\graphics\\stage_common.tga",
+                          (scratch + L"data\\graphics\\stage_common.tga").c_str(), FALSE));
+    wchar_t here[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, here);
+    SetCurrentDirectoryW(scratch.c_str());
+    action();
+    SetCurrentDirectoryW(here);
+}
+
+TEST_F(MatchDialogsTest, DialogThatCannotBeMadeLeavesNoWidgetBehind) {
+    const std::function<void()> opens[] = {[] { new UndoWindow; }, [] { new PromotionWindow; }};
+    for (const auto& open : opens) {
+        std::wstring thrown;
+        WithoutWindowPicture([&] { thrown = gfxtest::Thrown(open); });
+        EXPECT_NE(std::wstring::npos, thrown.find(L"window.tga")) << "the frame's picture was the missing one";
+        Sweep();
+        EXPECT_TRUE(CharacterList.empty());
+        EXPECT_FALSE(GUI_Button::IsHookInstalled());
+    }
+}
+
+}  // namespace
