@@ -55,6 +55,11 @@ SWAY = [
     ('Thigh_L', 2, -1.4, 240, 0.0), ('Thigh_R', 2, -1.4, 240, 0.0),
 ]
 
+# Blinks (ticks) of the looping sets: twice in the rest, once a double blink.
+REST_BLINKS = (70, 184, 196)
+SEIZA_BLINKS = (50, 170)
+DANCE_BLINKS = (45, 125)
+
 # ---------------------------------------------------------------------------
 # Gestures of the news show: (ticks, [(time, pose change), ...])
 
@@ -106,12 +111,15 @@ BOW = (90, [
     (8, {'Spine': (3, 0, 0), 'Head': (3, 0, 0), '@Hips': (0, 0.004, 0)}),
     (16, {'UpperArm_L': (14, 0, 12), 'UpperArm_R': (14, 0, -12),
           'ForeArm_L': (30, 0, -18), 'ForeArm_R': (30, 0, 18)}),
+    # the legs turn back against the hips, so the feet stay where they stand
     (32, {'Hips': (-6, 0, 0), 'Spine': (-12, 0, 0), 'Chest': (-9, 0, 0), 'Neck': (-4, 0, 0),
           'Head': (-6, 0, 0), 'UpperArm_L': (26, 0, 12), 'UpperArm_R': (26, 0, -12),
-          'ForeArm_L': (30, 0, -18), 'ForeArm_R': (30, 0, 18), '@Hips': (0, 0, 0.015)}),
+          'ForeArm_L': (30, 0, -18), 'ForeArm_R': (30, 0, 18),
+          'Thigh_L': (6, 0, 0), 'Thigh_R': (6, 0, 0)}),
     (54, {'Hips': (-7, 0, 0), 'Spine': (-13, 0, 0), 'Chest': (-10, 0, 0), 'Neck': (-4, 0, 0),
           'Head': (-7, 0, 0), 'UpperArm_L': (27, 0, 12), 'UpperArm_R': (27, 0, -12),
-          'ForeArm_L': (30, 0, -18), 'ForeArm_R': (30, 0, 18), '@Hips': (0, 0, 0.016)}),
+          'ForeArm_L': (30, 0, -18), 'ForeArm_R': (30, 0, 18),
+          'Thigh_L': (7, 0, 0), 'Thigh_R': (7, 0, 0)}),
     (72, {'Spine': (2, 0, 0), 'Chest': (2, 0, 0), 'Head': (4, 0, 0),
           'UpperArm_L': (6, 0, 4), 'UpperArm_R': (6, 0, -4)}),
     (82, {'Head': (-1, 0, 0)}),
@@ -120,7 +128,9 @@ BOW = (90, [
 
 SURPRISE = (60, [
     (0, {}),
-    (4, {'@Hips': (0, -0.012, 0), 'Spine': (-3, 0, 0), 'Head': (-4, 0, 0)}),
+    (4, {'@Hips': (0, -0.009, 0), 'Spine': (-3, 0, 0), 'Head': (-4, 0, 0),
+         'Thigh_L': (14, 0, 0), 'Thigh_R': (14, 0, 0), 'Shin_L': (-28, 0, 0), 'Shin_R': (-28, 0, 0),
+         'Foot_L': (14, 0, 0), 'Foot_R': (14, 0, 0)}),
     (9, {'@Hips': (0, 0.02, 0), 'Chest': (7, 0, 0), 'Head': (12, 0, 0),
          'UpperArm_L': (20, 0, 55), 'UpperArm_R': (20, 0, -55),
          'ForeArm_L': (95, -20, 0), 'ForeArm_R': (95, 20, 0),
@@ -203,8 +213,9 @@ ANNOUNCER = (240, [
 
 def _lasso(a, head):
     # the right hand up and out, swinging a circle over the head; a is its phase
-    return {'UpperArm_R': (12 + 14 * math.sin(a), 0, -148 + 12 * math.cos(a)),
-            'ForeArm_R': (10, 0, -25 + 25 * math.sin(a)), 'Hand_R': (0, 20 * math.cos(a), 0),
+    return {'Shoulder_R': (0, 0, -8),
+            'UpperArm_R': (4 + 10 * math.sin(a), 0, -162 + 10 * math.cos(a)),
+            'ForeArm_R': (30 * math.cos(a), 0, 12 + 22 * math.sin(a)), 'Hand_R': (0, 30 * math.cos(a), 10),
             'Head': head}
 
 
