@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 // ---------------------------------------------------------------------------
 // Arrays
 
@@ -68,6 +70,19 @@ bool FileSize(std::FILE* file, u64& size) {
     return size <= kMaxBookFileSize;
 }
 
+// A pipe or device in place of a book file would block the reader in open,
+// or feed it without end: only regular files are opened. false also when
+// nothing is there.
+bool IsRegularFile(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool Exists(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0;
+}
+
 bool HasMagic(const u8* mark, const u8 (&magic)[8]) {
     return std::memcmp(mark, magic, sizeof magic) == 0;
 }
@@ -89,9 +104,9 @@ CShogiPatternBook::~CShogiPatternBook() {
 // data and the footer at the end of the file gives its length.
 bool CShogiPatternBook::OpenFile(const char* path, bool writable, u32 freshFlags,
                                  std::FILE*& file, Block& block) {
-    file = std::fopen(path, writable ? "r+b" : "rb");
+    file = IsRegularFile(path) ? std::fopen(path, writable ? "r+b" : "rb") : nullptr;
     u8 mark[kBookMarkSize];
-    if (!file && writable) {
+    if (!file && writable && !Exists(path)) {
         file = std::fopen(path, "w+b");
         if (!file) return false;
         std::memcpy(mark, kBookHeaderMagic, sizeof kBookHeaderMagic);

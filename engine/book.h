@@ -60,6 +60,7 @@ public:
     // False, with the book empty, when either file is missing or malformed.
     // With writable set, the files are opened for update and a missing file
     // is created with a fresh header; Close then writes the index back.
+    // A path that is not a regular file (a pipe, a device) is no book.
     bool Open(const char* indexPath, const char* dataPath, bool writable);
     // False when the index could not be written back (writable books only).
     bool Close();

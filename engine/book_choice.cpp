@@ -55,7 +55,12 @@ int ListBookHints(const ShogiScoredMove* list, int n, ShogiMove* out, int max) {
         for (int j = 0; j < kept && !seen; ++j) {
             seen = out[j].from == m.from && out[j].to == m.to && out[j].promote == m.promote;
         }
-        if (!seen) out[kept++] = m;
+        if (seen) continue;
+        // The caller's spare byte is its own.
+        out[kept].from = m.from;
+        out[kept].to = m.to;
+        out[kept].promote = m.promote;
+        ++kept;
     }
     return kept;
 }

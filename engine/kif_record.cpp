@@ -16,6 +16,12 @@ Hv_result SaveHistory(const Hv_board& board, const char* path, i32 flags) {
     if (kif.Begin(0, board.startPosition.board, hands[kSente], hands[kGote]) != 0) {
         result = kif.Text().Failed() ? Hv_out_of_memory : Hv_file_error;
     }
+    // The record names only the set-up, and a reader takes its first move
+    // to be that set-up's first player's.
+    if (result == Hv_ok &&
+        HandicapFirstSide(RecognizeSetup(board.startPosition)) != board.startSide) {
+        result = Hv_file_error;
+    }
     for (i32 i = 0; result == Hv_ok && i < board.ply; ++i) {
         const ShogiHistoryEntry& entry = board.history[i];
         if (kif.AddMove(i, entry.side, entry.move, entry.seconds, 0) != 0) {

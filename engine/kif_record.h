@@ -6,7 +6,8 @@
 // Writes the game as played, from the start position up to the current
 // ply (moves taken back are not part of it), as a KIF file at path.
 // Hv_bad_argument for flags other than 0 or no path; Hv_file_error when the
-// start is no set-up the format can name or the file cannot be written
+// start is no set-up the format can name, the side to move at the start is
+// not that set-up's first player, or the file cannot be written
 // whole (an existing file is not touched unless the record is complete);
 // Hv_out_of_memory when the text cannot be held.
 Hv_result SaveHistory(const Hv_board& board, const char* path, i32 flags);

@@ -3,6 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
 
 #include "kif_text.h"
 #include "notation.h"
@@ -187,12 +194,48 @@ i32 CShogiExporterKIF::AddMove(i32 index, i32 side, const ShogiInternalMove& mov
     return 0;
 }
 
+namespace {
+
+// Appended to the target's name for the record being written beside it.
+const char kTempSuffix[] = ".tmp";
+
+bool WriteWholeFile(const char* path, const CShogiTextBuffer& text) {
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(text.Data(), 1, text.Size(), file) == text.Size();
+    ok = std::fflush(file) == 0 && ok;
+#ifdef _WIN32
+    ok = _commit(_fileno(file)) == 0 && ok;
+#endif
+    return std::fclose(file) == 0 && ok;
+}
+
+bool ReplaceFile(const char* from, const char* to) {
+#ifdef _WIN32
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    return std::rename(from, to) == 0;
+#endif
+}
+
+// A device or pipe cannot be replaced by a file of the same name: the record
+// goes to it directly.
+bool IsOtherThanRegularFile(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+// The record is written beside its target and moved over it only once it is
+// complete, so a write that falls short never destroys an earlier record.
 i32 CShogiExporterKIF::Save(const char* path) const {
     if (!started_ || text_.Failed() || !path) return -1;
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file) return -1;
-    const size_t written = std::fwrite(text_.Data(), 1, text_.Size(), file);
-    const bool flushed = std::fflush(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    return written == text_.Size() && flushed && closed ? 0 : -1;
+    if (IsOtherThanRegularFile(path)) return WriteWholeFile(path, text_) ? 0 : -1;
+    const std::string temp = std::string(path) + kTempSuffix;
+    if (!WriteWholeFile(temp.c_str(), text_) || !ReplaceFile(temp.c_str(), path)) {
+        std::remove(temp.c_str());
+        return -1;
+    }
+    return 0;
 }

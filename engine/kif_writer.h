@@ -54,8 +54,9 @@ public:
               const u8 goteHand[kHandTypes]) override;
     i32 AddMove(i32 index, i32 side, const ShogiInternalMove& move, u32 seconds,
                 i32 flag) override;
-    // Writes the record to path ("wb"); -1 when the file cannot be created,
-    // a write falls short or closing it fails, or nothing was begun.
+    // Writes the record to path, replacing an existing file only with the
+    // complete record; -1 when the file cannot be created, a write falls
+    // short, closing or replacing it fails, or nothing was begun.
     i32 Save(const char* path) const;
 
     const CShogiTextBuffer& Text() const { return text_; }

@@ -4,6 +4,7 @@
 // move it reads against the legal moves.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,12 @@
 #include "kif_writer.h"
 #include "sjis_text.h"
 #include "usi_text.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -290,6 +297,19 @@ TEST(KifRecord, RecordsThatCannotBeWrittenLeaveTheFileAlone) {
     state.hands[kSente][kPawn] = 1;
     state.squares[InternalToExternal(usi_text::Square('1', 'c'))] = kEmpty;
     ASSERT_EQ(loaded->SetState(state), Hv_ok);
+    // A set-up with the other player to move: its record would give the
+    // first move to the wrong side.
+    auto turned = [](int setup) {
+        std::unique_ptr<Hv_board> board(new Hv_board);
+        EXPECT_TRUE(board->history.Reserve(kHistoryReserve));
+        ShogiBoardState start;
+        Game(setup, "")->GetState(start);
+        start.side ^= 1;
+        EXPECT_EQ(board->SetState(start), Hv_ok);
+        return board;
+    };
+    auto evenGoteFirst = turned(Hv_handicap_even);
+    auto bishopSenteFirst = turned(Hv_handicap_bishop);
     struct {
         const char* what;
         const Hv_board* board;
@@ -299,6 +319,8 @@ TEST(KifRecord, RecordsThatCannotBeWrittenLeaveTheFileAlone) {
         {"flags", even.get(), 1, Hv_bad_argument},
         {"empty board", empty.get(), 0, Hv_file_error},
         {"no set-up", loaded.get(), 0, Hv_file_error},
+        {"even set-up, gote to move", evenGoteFirst.get(), 0, Hv_file_error},
+        {"handicap, sente to move", bishopSenteFirst.get(), 0, Hv_file_error},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -322,6 +344,36 @@ TEST(KifRecord, WriteFailuresAreFileErrors) {
     }
 #endif
 }
+
+#ifndef _WIN32
+// A write that falls short part-way, as on a full disk: a child process
+// saves under a file-size limit below the record's size.
+TEST(KifRecord, ShortWriteKeepsTheEarlierRecord) {
+    const std::string path = TempPath("short.kif");
+    const std::string before = "an earlier record, longer than the limit below";
+    auto board = Game(Hv_handicap_even, "7g7f 3c3d 8h2b+ 3a2b B*4e");
+    WriteBytes(path, before);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Past the limit a write fails with EFBIG instead of a signal.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(SaveHistory(*board, path.c_str(), 0) == Hv_file_error ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report the short write";
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_FALSE(std::ifstream(path + ".tmp").good()) << "the partial record was left behind";
+    // Without the limit the same save replaces the file whole.
+    ASSERT_EQ(SaveHistory(*board, path.c_str(), 0), Hv_ok);
+    EXPECT_GT(ReadBytes(path).size(), 64u);
+    std::remove(path.c_str());
+}
+#endif
 
 TEST(KifRecord, ExporterLinesAndTimes) {
     CShogiPosition even;

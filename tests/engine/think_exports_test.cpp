@@ -21,6 +21,8 @@ constexpr int kMaxCandidates = 600;
 // book lookup and the copy of the repetition table, on a loaded machine or
 // under the sanitizers.
 constexpr double kLateness = 0.3;
+// What a caller keeps in the spare byte of its move records.
+constexpr uint8_t kCallerSpare = 0xA5;
 
 constexpr uint8_t Ext(int file, int rank) { return static_cast<uint8_t>(9 * (rank - 1) + file - 1); }
 
@@ -50,9 +52,11 @@ struct Thinker {
     explicit Thinker(int level) { EXPECT_EQ(Hv_think_create(&handle, level), Hv_ok) << level; }
     ~Thinker() { Hv_think_destroy(handle); }
     std::vector<ShogiMove> Pattern(const Board& b, int32_t max = kMaxCandidates) const {
-        std::vector<ShogiMove> moves(max > 0 ? max : 1);
+        // The spare byte belongs to the caller: the engine leaves it alone.
+        std::vector<ShogiMove> moves(max > 0 ? max : 1, ShogiMove{0, 0, 0, kCallerSpare});
         int32_t n = -1;
         EXPECT_EQ(Hv_think_get_next_pattern(handle, b.handle, moves.data(), max, &n), Hv_ok);
+        for (const ShogiMove& m : moves) EXPECT_EQ(m.spare, kCallerSpare);
         moves.resize(n);
         return moves;
     }

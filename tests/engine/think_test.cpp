@@ -6,17 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "book_bytes.h"
 #include "think.h"
 #include "usi_text.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -278,6 +287,41 @@ TEST_F(ThinkerTest, BelowTheBookLevelNothingIsListed) {
         EXPECT_TRUE(Hints(t.think, game.board, 10).empty()) << level;
     }
 }
+
+#ifndef _WIN32
+// Opening a pipe for reading waits for a writer that never comes: the
+// thinker must not even try.
+TEST_F(ThinkerTest, ABookFileThatIsAPipeIsNoBookAndDoesNotBlock) {
+    for (const char* name : {kBookIndexFile, kBookDataFile}) {
+        SCOPED_TRACE(name);
+        const fs::path pipe = fs::path("halvexa") / name;
+        fs::remove(pipe);
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        std::atomic<bool> created{false};
+        Hv_think* think = nullptr;
+        std::thread creator([&] {
+            EXPECT_EQ(CreateThinker(5, think), Hv_ok);
+            created = true;
+        });
+        for (int waited = 0; !created && waited < 1000; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(created) << "the thinker waits on the pipe";
+        if (!created) {
+            // A writer releases the blocked reader so that the test ends.
+            const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) close(writer);
+        }
+        creator.join();
+        if (think) {
+            EXPECT_TRUE(Hints(think, Game(kStart).board, 10).empty());
+        }
+        delete think;
+        fs::remove(pipe);
+        WriteBook(fs::path("halvexa"), TestBook());
+    }
+}
+#endif
 
 TEST_F(ThinkerTest, ABookOfOnlyForbiddenMovesLeavesThePositionToTheSearch) {
     Thinker t(5);

@@ -149,10 +149,11 @@ std::string MoveText(const ShogiInternalMove& m) {
     return text;
 }
 
-int Usage() {
-    std::fprintf(stderr,
+// To out, the asked-for help, or to stderr after a bad command line (2).
+int Usage(std::FILE* out = stderr) {
+    std::fprintf(out,
                  "usage: perft [--handicap N | --sfen \"<board> <side> <hands>\"] [--divide] [--verify] DEPTH\n");
-    return 2;
+    return out == stderr ? 2 : 0;
 }
 
 }  // namespace
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
         else if (arg == "--sfen" && i + 1 < argc) sfen = argv[++i];
         else if (arg == "--divide") divide = true;
         else if (arg == "--verify") verify = true;
+        else if (arg == "--help" || arg == "-h") return Usage(stdout);
         else if (!arg.empty() && arg[0] != '-') depth = std::atoi(arg.c_str());
         else return Usage();
     }
