@@ -334,14 +334,22 @@ void CShogiMateSolver::SearchAttack(int index) {
         SetRefuted(*node);
         return;
     }
-    if (depth_ >= maxDepth_ || !ExpandAttackNode(index)) {
+    if (depth_ >= maxDepth_) {
         Block(*node);
         return;
     }
+    // An answer from the table saves the expansion; the node keeps no
+    // children either way.
     i32 pn, dn, length;
     if (ProbeTable(kMateAttackerToMove, pn, dn, length) &&
         (pnThreshold <= pn || pnThreshold == kMateUnexpandable || dnThreshold <= dn)) {
-        Settle(*node, pn, dn, length);
+        node->pn = pn;
+        node->dn = dn;
+        node->length = length;
+        return;
+    }
+    if (!ExpandAttackNode(index)) {
+        Block(*node);
         return;
     }
     UpdateAttackNode(index, pn, dn, length);
@@ -367,14 +375,22 @@ void CShogiMateSolver::SearchDefend(int index) {
         SetRefuted(*node);
         return;
     }
-    if (depth_ >= maxDepth_ || !ExpandDefendNode(index)) {
+    if (depth_ >= maxDepth_) {
         Block(*node);
         return;
     }
+    // An answer from the table saves the expansion; the node keeps no
+    // children either way.
     i32 pn, dn, length;
     if (ProbeTable(kMateDefenderToMove, pn, dn, length) &&
         (dnThreshold <= dn || dnThreshold == kMateUnexpandable || pnThreshold <= pn)) {
-        Settle(*node, pn, dn, length);
+        node->pn = pn;
+        node->dn = dn;
+        node->length = length;
+        return;
+    }
+    if (!ExpandDefendNode(index)) {
+        Block(*node);
         return;
     }
     UpdateDefendNode(index, pn, dn, length);

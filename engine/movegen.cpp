@@ -2,6 +2,9 @@
 // families. King safety comes from the attack words and pin maps, so no move
 // is tried and taken back here; only a pawn dropped in front of the enemy
 // king needs a look one move ahead (IsPawnDropMate).
+#include <algorithm>
+#include <cstdlib>
+
 #include "movegen_rules.h"
 #include "position.h"
 
@@ -69,6 +72,52 @@ constexpr bool InPromotionZone(int side, int sq) {
     return side == kSente ? sq < MakeSquare(3, 0) : sq >= MakeSquare(6, 0);
 }
 
+// Kinds (bit k for kind k) of side whose piece attacks the square one step
+// (or jump) d further by a step, and whose slides run along d.
+struct AttackKindTable {
+    u16 steps[2][kDirectionsWithJumps];
+    u16 slides[2][kDirections];
+};
+constexpr AttackKindTable MakeAttackKindTable() {
+    AttackKindTable t{};
+    for (int side = 0; side < 2; ++side) {
+        for (int kind = 0; kind < 16; ++kind) {
+            if (kind == kWall || kind == kEmpty) continue;
+            const ShogiPieceMoves& m = kPieceMoveTable.moves[side][kind];
+            for (const u8* d = m.steps; *d != kListEnd; ++d) t.steps[side][*d] |= 1u << kind;
+            for (const u8* d = m.slides; *d != kListEnd; ++d) t.slides[side][*d] |= 1u << kind;
+        }
+    }
+    return t;
+}
+constexpr AttackKindTable kAttackKinds = MakeAttackKindTable();
+
+// Whether side's piece on sq stands between one of side's sliders and the
+// king on king, so that moving it may uncover a check.
+bool MayUncover(const CShogiPosition& p, int side, int sq, int king) {
+    const int line = DirectionBetween(sq, king);
+    return line >= 0 && (p.AttacksOn(side, sq) & SlideBit(line));
+}
+
+// Whether a square the piece reaches is near enough to the king for a
+// direct check, as it is or promoted; sliders always may be.
+bool MayCheckDirectly(int side, int sq, int kind, int king) {
+    // Rows toward the king in side's forward direction, columns either way.
+    const int ahead = side == kSente ? SquareRow(sq) - SquareRow(king) : SquareRow(king) - SquareRow(sq);
+    const int columns = std::abs(SquareColumn(sq) - SquareColumn(king));
+    switch (kind) {
+    case kKing: return false;
+    case kPawn: return columns <= 1 && ahead >= 1 && ahead <= 2;
+    case kLance: return columns <= 1 && ahead >= 1;
+    case kKnight: return columns <= 2 && ahead >= 1 && ahead <= 4;
+    case kBishop:
+    case kRook:
+    case kHorse:
+    case kDragon: return true;
+    default: return columns <= 2 && std::abs(ahead) <= 2;  // silver and the gold movers
+    }
+}
+
 template <typename Entry>
 void Put(Entry* list, int& n, int from, int to, int promote) {
     ShogiInternalMove& m = list[n++].move;
@@ -78,8 +127,9 @@ void Put(Entry* list, int& n, int from, int to, int promote) {
 }
 
 // Writes the moves of one side into one list. Squares are internal squares;
-// idx names board indices.
-template <typename Entry, int F>
+// idx names board indices. A writer of checks writes, of the moves it
+// generates, only those that give check.
+template <typename Entry, int F, bool kChecks = false>
 class MoveWriter {
 public:
     MoveWriter(const CShogiPosition& position, int side, Entry* list)
@@ -98,6 +148,31 @@ public:
                 else PieceDestinations(sq, PieceKind(code));
             }
         }
+    }
+
+    // The board moves that check the king on king, in BoardMoves' order,
+    // for a side whose opponent is not in check: a piece that may uncover
+    // a check has every move tested, the others only their destinations.
+    void BoardChecks(int king) {
+        u16 kinds[kBoardSize] = {};
+        MarkCheckSquares(king, kinds);
+        u8 pieces[kSquareCount];
+        const int count = CheckingPieces(king, pieces);
+        for (int i = 0; i < count; ++i) {
+            const int sq = pieces[i];
+            const int kind = PieceKind(p_.At(sq));
+            if (MayUncover(p_, side_, sq, king)) {
+                const int first = n_;
+                checkKinds_ = nullptr;
+                if (kind == kKing) KingMoves(sq);
+                else PieceDestinations(sq, kind);
+                n_ = first + p_.FilterCheckingMoves(side_, list_ + first, n_ - first);
+            } else if (MayCheckDirectly(side_, sq, kind, king)) {
+                checkKinds_ = kinds;
+                PieceDestinations(sq, kind);
+            }
+        }
+        checkKinds_ = nullptr;
     }
 
     void Drops() {
@@ -175,12 +250,73 @@ public:
     }
 
 private:
+    // By board index, the kinds whose piece of side standing there attacks
+    // king: by a step onto it, or by a slide over empty squares. The
+    // opponent is not in check, so the square a piece leaves never lies
+    // between.
+    void MarkCheckSquares(int king, u16* kinds) const {
+        const int kingIdx = BoardIndex(king);
+        for (int d = 0; d < kDirectionsWithJumps; ++d) {
+            const int idx = kingIdx - kDirectionOffset[d];
+            if (idx >= 0 && idx < kBoardSize) kinds[idx] |= kAttackKinds.steps[side_][d];
+        }
+        for (int d = 0; d < kDirections; ++d) {
+            const int step = kDirectionOffset[d];
+            for (int idx = kingIdx - step;; idx -= step) {
+                const u8 code = p_.board[idx];
+                if (code == kWall) break;
+                kinds[idx] |= kAttackKinds.slides[side_][d];
+                if (code != kEmpty) break;
+            }
+        }
+    }
+
+    // Squares of side's pieces that can have a checking move, in square
+    // order: the steppers near enough to the king, every slider, and the
+    // first piece on each of the king's lines, which may uncover a check.
+    int CheckingPieces(int king, u8* out) const {
+        int n = 0;
+        const int row = SquareRow(king), column = SquareColumn(king);
+        const int top = std::max(0, side_ == kSente ? row - 2 : row - 4);
+        const int bottom = std::min(8, side_ == kSente ? row + 4 : row + 2);
+        const int left = std::max(0, column - 2), right = std::min(8, column + 2);
+        auto inBox = [&](int sq) {
+            return SquareRow(sq) >= top && SquareRow(sq) <= bottom && SquareColumn(sq) >= left &&
+                   SquareColumn(sq) <= right;
+        };
+        auto own = [&](int code) { return IsPieceCode(code) && PieceSide(code) == side_; };
+        for (int r = top; r <= bottom; ++r) {
+            for (int c = left; c <= right; ++c) {
+                const int code = p_.At(MakeSquare(r, c));
+                if (own(code) && !IsSliderKind(PieceKind(code))) out[n++] = static_cast<u8>(MakeSquare(r, c));
+            }
+        }
+        for (const ShogiSliderRecord& slider : p_.sliders) {
+            if (slider.square != kNoSquare && slider.side == side_) out[n++] = slider.square;
+        }
+        for (int d = 0; d < kDirections; ++d) {
+            const int step = kDirectionOffset[d];
+            int sq = king + step;
+            while (p_.At(sq) == kEmpty) sq += step;
+            const int code = p_.At(sq);
+            if (own(code) && !IsSliderKind(PieceKind(code)) && !inBox(sq)) out[n++] = static_cast<u8>(sq);
+        }
+        std::sort(out, out + n);
+        return n;
+    }
+
+    bool Checks(int to, int kind) const {
+        return !kChecks || !checkKinds_ || (checkKinds_[BoardIndex(to)] >> kind & 1);
+    }
+
     // One destination of a board move, by the emission rule.
     void Emit(int from, int to, int kind) {
         if (kCanPromote[kind] && (InPromotionZone(side_, from) || InPromotionZone(side_, to))) {
-            if (!(kStayRows.rows[F][side_][kind] & Row(SquareRow(to)))) Put(list_, n_, from, to, 0);
-            Put(list_, n_, from, to, 1);
-        } else {
+            if (!(kStayRows.rows[F][side_][kind] & Row(SquareRow(to))) && Checks(to, kind)) {
+                Put(list_, n_, from, to, 0);
+            }
+            if (Checks(to, kind | kPromotedBit)) Put(list_, n_, from, to, 1);
+        } else if (Checks(to, kind)) {
             Put(list_, n_, from, to, 0);
         }
     }
@@ -255,10 +391,12 @@ private:
     const u32* enemy_;
     Entry* list_;
     int n_ = 0;
+    const u16* checkKinds_ = nullptr;  // a writer of checks: see MarkCheckSquares
 };
 
 using EntryWriter = MoveWriter<ShogiMoveEntry, kEntryFamily>;
 using ScoredWriter = MoveWriter<ShogiScoredMove, kSearchFamily>;
+using CheckWriter = MoveWriter<ShogiMoveEntry, kEntryFamily, true>;
 
 template <typename Writer, typename Entry>
 int Legal(const CShogiPosition& p, int side, Entry* list, bool defendedDropsOnly) {
@@ -281,6 +419,16 @@ int CShogiPosition::GenerateLegalMoves(int side, ShogiMoveEntry* list) const {
 int CShogiPosition::GenerateBoardMoves(int side, ShogiMoveEntry* list) const {
     EntryWriter w(*this, side, list);
     w.BoardMoves();
+    return w.Count();
+}
+
+int CShogiPosition::GenerateBoardChecks(int side, ShogiMoveEntry* list) const {
+    const int king = kingSquare[side ^ 1];
+    if (!IsBoardSquare(king)) return 0;
+    // Only a position that cannot arise in play has the opponent in check.
+    if (AttacksOn(side, king)) return FilterCheckingMoves(side, list, GenerateBoardMoves(side, list));
+    CheckWriter w(*this, side, list);
+    w.BoardChecks(king);
     return w.Count();
 }
 

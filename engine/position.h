@@ -287,6 +287,8 @@ public:
     int GenerateChecks(int side, ShogiMoveEntry* list) const;
     // For a side not in check.
     int GenerateBoardMoves(int side, ShogiMoveEntry* list) const;
+    // The board moves that give check, in GenerateBoardMoves' order.
+    int GenerateBoardChecks(int side, ShogiMoveEntry* list) const;
     int GenerateDrops(int side, ShogiMoveEntry* list) const;
     // For a side in check.
     int GenerateEvasions(int side, ShogiMoveEntry* list) const;

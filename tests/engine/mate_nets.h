@@ -1,10 +1,12 @@
 // Random mating nets: a defending king near its edge of the board, a few
-// pieces of both sides around it and pieces in the attacker's hand, drawn
+// pieces of both sides around it and pieces in the attacker's hand, never
+// more of a type than the set holds, drawn
 // from the engine's own generator so that the same seed gives the same
 // positions on every target. Mates, near-mates and pawn drops in front of
 // the king come up far more often than in positions of real games.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -53,6 +55,9 @@ private:
         const int king = MakeSquare(Below(3), Below(9));
         board[BoardIndex(king)] = MakePiece(kGote, kKing);
         board[BoardIndex(MakeSquare(6 + Below(3), Below(9)))] = MakePiece(kSente, kKing);
+        // What is left of the set, by unpromoted type.
+        int left[kHandTypes];
+        for (int type = 0; type < kHandTypes; ++type) left[type] = kMaxHandCount[type];
         const int pieces = 2 + Below(7);
         for (int i = 0; i < pieces; ++i) {
             const int row = Below(5), column = SquareColumn(king) - 3 + Below(7);
@@ -60,12 +65,17 @@ private:
             const int side = Below(5) < 3 ? kSente : kGote;
             const int kind = kBoardKinds[Below(static_cast<int>(std::size(kBoardKinds)))];
             u8& at = board[BoardIndex(MakeSquare(row, column))];
-            if (at == kEmpty && MayStand(board, side, kind, row, column)) at = MakePiece(side, kind);
+            if (at == kEmpty && left[kind & kTypeMask] > 0 && MayStand(board, side, kind, row, column)) {
+                at = MakePiece(side, kind);
+                --left[kind & kTypeMask];
+            }
         }
         u8 hands[2][kHandTypes] = {};
         for (int type = 0; type < kHandTypes; ++type) {
-            hands[kSente][type] = static_cast<u8>(Below(type == kPawn ? 3 : 2));
-            hands[kGote][type] = static_cast<u8>(Below(4) == 0);
+            const int sente = std::min(Below(type == kPawn ? 3 : 2), left[type]);
+            const int gote = std::min(Below(4) == 0 ? 1 : 0, left[type] - sente);
+            hands[kSente][type] = static_cast<u8>(sente);
+            hands[kGote][type] = static_cast<u8>(gote);
         }
         std::memset(&p, 0, sizeof p);
         return p.SetFromBoard(board, hands[kSente], hands[kGote]) == 0;
