@@ -8,7 +8,10 @@
 
 namespace {
 
-constexpr u32 kAllPinDirections = 0xFFFFFFFFu;
+// UpdatePins mask of every direction of side's king.
+constexpr u32 AllPinDirections(int side) {
+    return u32{0xFF} << (16 * side);
+}
 
 // Position of direction d in the slide list of a kind, by side: the index of
 // its ray length in a slider record, or kListEnd when the kind does not
@@ -115,6 +118,15 @@ u32 CShogiPosition::PinDirections(int sq) const {
     return mask;
 }
 
+// The king lines a board move of side's piece of kind between from and to
+// can change: those through either square, and every line of side's own
+// king when it is the piece that moves (the other king's lines change only
+// through the two squares).
+u32 CShogiPosition::MovePinDirections(int side, int kind, int from, int to) const {
+    const u32 mask = PinDirections(from) | PinDirections(to);
+    return kind == kKing ? mask | AllPinDirections(side) : mask;
+}
+
 // ---------------------------------------------------------------------------
 // Pieces
 
@@ -135,12 +147,14 @@ void CShogiPosition::RemovePieceAttacks(int side, int sq, int kind) {
 void CShogiPosition::AddAttacks(int side, int sq, int kind, u32& pinMask) {
     CloseSquare(sq);
     AddPieceAttacks(side, sq, kind);
-    pinMask |= (kind & kPieceKindMask) == kKing ? kAllPinDirections : PinDirections(sq);
+    pinMask |= PinDirections(sq);
+    if ((kind & kPieceKindMask) == kKing) pinMask |= AllPinDirections(side);
 }
 
 void CShogiPosition::RemoveAttacks(int side, int sq, u32& pinMask) {
     const int kind = PieceKind(At(sq));
-    pinMask |= kind == kKing ? kAllPinDirections : PinDirections(sq);
+    pinMask |= PinDirections(sq);
+    if (kind == kKing) pinMask |= AllPinDirections(side);
     RemovePieceAttacks(side, sq, kind);
     OpenSquare(sq);
 }
@@ -186,7 +200,7 @@ void CShogiPosition::DoMove(int side, const ShogiInternalMove& move, ShogiUndoIn
     undo.captured = captured;
     hash ^= ZobristKey(from, moved) ^ ZobristKey(to, captured) ^ ZobristKey(to, placed);
 
-    pinMask = PieceKind(moved) == kKing ? kAllPinDirections : PinDirections(from) | PinDirections(to);
+    pinMask = MovePinDirections(side, PieceKind(moved), from, to);
     RemovePieceAttacks(side, from, PieceKind(moved));
     if (captured != kEmpty) {
         RemovePieceAttacks(side ^ 1, to, PieceKind(captured));
@@ -221,8 +235,7 @@ void CShogiPosition::UndoMove(int side, const ShogiUndoInfo& undo) {
         if (captured == kEmpty) OpenSquare(to);
         AddPieceAttacks(side, from, PieceKind(moved));
         if (captured != kEmpty) AddPieceAttacks(side ^ 1, to, PieceKind(captured));
-        UpdatePins(PieceKind(moved) == kKing ? kAllPinDirections
-                                             : PinDirections(from) | PinDirections(to));
+        UpdatePins(MovePinDirections(side, PieceKind(moved), from, to));
     }
     std::memcpy(hands, undo.hands, sizeof hands);
     hash = undo.hash;

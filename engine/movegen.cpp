@@ -68,6 +68,19 @@ constexpr TargetTable MakeTargetTable() {
 }
 constexpr TargetTable kTargets = MakeTargetTable();
 
+// By side and board code: whether the code is a piece of that side.
+struct OwnPieceTable {
+    bool own[2][kPieceCodes];
+};
+constexpr OwnPieceTable MakeOwnPieceTable() {
+    OwnPieceTable t{};
+    for (int code = 0; code < kPieceCodes; ++code) {
+        if (IsPieceCode(code)) t.own[PieceSide(code)][code] = true;
+    }
+    return t;
+}
+constexpr OwnPieceTable kOwnPieces = MakeOwnPieceTable();
+
 constexpr bool InPromotionZone(int side, int sq) {
     return side == kSente ? sq < MakeSquare(3, 0) : sq >= MakeSquare(6, 0);
 }
@@ -143,7 +156,7 @@ public:
             for (int column = 0; column < 9; ++column) {
                 int sq = MakeSquare(row, column);
                 int code = p_.At(sq);
-                if (!IsPieceCode(code) || PieceSide(code) != side_) continue;
+                if (!kOwnPieces.own[side_][code & (kPieceCodes - 1)]) continue;
                 if (PieceKind(code) == kKing) KingMoves(sq);
                 else PieceDestinations(sq, PieceKind(code));
             }
@@ -180,9 +193,11 @@ public:
         // The empty squares once, in square order, for every other type.
         u8 empty[kSquareCount];
         int emptyCount = 0;
-        for (int i = 0; i < kSquareCount; ++i) {
-            int sq = NthSquare(i);
-            if (p_.At(sq) == kEmpty) empty[emptyCount++] = static_cast<u8>(sq);
+        for (int row = 0; row < 9; ++row) {
+            for (int column = 0; column < 9; ++column) {
+                const int sq = MakeSquare(row, column);
+                if (p_.At(sq) == kEmpty) empty[emptyCount++] = static_cast<u8>(sq);
+            }
         }
         for (int type = kLance; type < kHandTypes; ++type) {
             if (!p_.HandOf(side_, type)) continue;
@@ -311,6 +326,11 @@ private:
 
     // One destination of a board move, by the emission rule.
     void Emit(int from, int to, int kind) {
+        // Most destinations of a writer of checks check neither way.
+        if (kChecks && checkKinds_ &&
+            !(checkKinds_[BoardIndex(to)] & (1u << kind | 1u << (kind | kPromotedBit)))) {
+            return;
+        }
         if (kCanPromote[kind] && (InPromotionZone(side_, from) || InPromotionZone(side_, to))) {
             if (!(kStayRows.rows[F][side_][kind] & Row(SquareRow(to))) && Checks(to, kind)) {
                 Put(list_, n_, from, to, 0);

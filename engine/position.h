@@ -341,6 +341,7 @@ public:
     void CloseSquare(int sq);
     // UpdatePins mask bits of the king directions on which sq lies.
     u32 PinDirections(int sq) const;
+    u32 MovePinDirections(int side, int kind, int from, int to) const;
 };
 
 static_assert(std::is_trivially_copyable<CShogiPosition>::value, "copied as one block");
