@@ -34,13 +34,6 @@ bool CShogiHistory::Resize(i32 n) {
 
 namespace {
 
-// Pieces of each type in a shogi set, kings counted per side.
-constexpr int kSetCount[kHandTypes] = {18, 4, 4, 4, 4, 2, 2};
-
-bool CanPromote(int kind) {
-    return kind < kPromotedBit && kind != kGold && kind != kKing;
-}
-
 }  // namespace
 
 bool IsPlayableBoardState(const ShogiBoardState& state) {
@@ -56,7 +49,7 @@ bool IsPlayableBoardState(const ShogiBoardState& state) {
         for (int t = 0; t < kHandTypes; ++t) pieces[t] += hand[t];
     }
     for (int t = 0; t < kHandTypes; ++t) {
-        if (pieces[t] > kSetCount[t]) return false;
+        if (pieces[t] > kMaxHandCount[t]) return false;
     }
     return kings[kSente] <= 1 && kings[kGote] <= 1;
 }
@@ -75,7 +68,7 @@ bool IsPlayableMove(const Hv_board& board, const ShogiMove& move) {
     if (target != kEmpty && (PieceSide(target) == board.side || PieceKind(target) == kKing)) {
         return false;
     }
-    return !move.promote || CanPromote(PieceKind(code));
+    return !move.promote || CanPromoteKind(PieceKind(code));
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,13 @@
 
 #include "position.h"
 
+#ifdef HALVEXA_CHECK_POSITIONS
+#include <cstdio>
+#include <cstdlib>
+
+#include "position_invariant.h"
+#endif
+
 namespace {
 
 // UpdatePins mask of every direction of side's king.
@@ -52,6 +59,20 @@ void TakeFromHand(u32 (&hand)[2], int type) {
     }
     const u32 field = 15u << (4 * type + 4);
     hand[1] = (hand[1] & ~field) | (((hand[1] & field) >> 1) & field);
+}
+
+// Checking builds hold every position a move leaves against a rebuild and
+// stop at the first that breaks.
+inline void CheckPosition(const CShogiPosition& position, const char* after) {
+#ifdef HALVEXA_CHECK_POSITIONS
+    const std::string fault = PositionFault(position);
+    if (fault.empty()) return;
+    std::fprintf(stderr, "position broken after %s: %s\n", after, fault.c_str());
+    std::abort();
+#else
+    (void)position;
+    (void)after;
+#endif
 }
 
 }  // namespace
@@ -170,6 +191,16 @@ void CShogiPosition::RemoveAttacks(int side, int sq, u32& pinMask) {
 // final.
 
 void CShogiPosition::DoMove(int side, const ShogiInternalMove& move, ShogiUndoInfo& undo) {
+    PlayMove(side, move, undo);
+    CheckPosition(*this, "DoMove");
+}
+
+void CShogiPosition::UndoMove(int side, const ShogiUndoInfo& undo) {
+    TakeBackMove(side, undo);
+    CheckPosition(*this, "UndoMove");
+}
+
+void CShogiPosition::PlayMove(int side, const ShogiInternalMove& move, ShogiUndoInfo& undo) {
     undo.from = move.from;
     undo.to = move.to;
     undo.hash = hash;
@@ -215,7 +246,7 @@ void CShogiPosition::DoMove(int side, const ShogiInternalMove& move, ShogiUndoIn
     UpdatePins(pinMask);
 }
 
-void CShogiPosition::UndoMove(int side, const ShogiUndoInfo& undo) {
+void CShogiPosition::TakeBackMove(int side, const ShogiUndoInfo& undo) {
     if (undo.from >= kFromFirstSpecial) return;
 
     const int to = undo.to;

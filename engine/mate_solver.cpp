@@ -1,5 +1,6 @@
 #include "mate_solver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,9 +8,6 @@ namespace {
 
 // Far beyond any useful depth; keeps the node count of Alloc in range.
 constexpr int kMaxSolverDepth = 1000;
-
-i32 Min(i32 a, i32 b) { return a < b ? a : b; }
-i32 Max(i32 a, i32 b) { return a > b ? a : b; }
 
 // Sum of numbers for the side that needs every child: a child at the
 // unexpandable mark or beyond is not added, it only lifts the sum to itself,
@@ -19,10 +17,10 @@ struct SaturatingSum {
     i32 sum = 0;
     i32 blocked = 0;
     void Add(i32 value) {
-        if (value >= kMateUnexpandable) blocked = Max(blocked, value);
-        else sum = Min(sum + value, kMateInfinity);
+        if (value >= kMateUnexpandable) blocked = std::max(blocked, value);
+        else sum = std::min(sum + value, kMateInfinity);
     }
-    i32 Value() const { return Max(sum, blocked); }
+    i32 Value() const { return std::max(sum, blocked); }
 };
 
 }  // namespace
@@ -71,7 +69,7 @@ bool CShogiMateSolver::Solve(const CShogiPosition& position, int side, bool atta
     attacker_ = attackerToMove ? rootSide_ : rootSide_ ^ 1;
     defender_ = attacker_ ^ 1;
     depth_ = 0;
-    nextCheck_ = Min(checkInterval_, budget_);
+    nextCheck_ = std::min(checkInterval_, budget_);
 
     ShogiMateNode& root = nodes_[0];
     std::memset(&root, 0, sizeof root);
@@ -202,10 +200,10 @@ void CShogiMateSolver::UpdateAttackNode(int index, i32& pn, i32& dn, i32& length
     pn = kMateInfinity;
     for (int c = node.firstChild; c < node.endChild; ++c) {
         const ShogiMateNode& child = nodes_[c];
-        pn = Min(pn, child.pn);
+        pn = std::min(pn, child.pn);
         sum.Add(child.dn);
-        if (child.pn == 0) shortest = Min(shortest, child.length);
-        longest = Max(longest, child.length);
+        if (child.pn == 0) shortest = std::min(shortest, child.length);
+        longest = std::max(longest, child.length);
     }
     dn = sum.Value();
     if (dn == 0) length = longest;
@@ -221,10 +219,10 @@ void CShogiMateSolver::UpdateDefendNode(int index, i32& pn, i32& dn, i32& length
     dn = kMateInfinity;
     for (int c = node.firstChild; c < node.endChild; ++c) {
         const ShogiMateNode& child = nodes_[c];
-        dn = Min(dn, child.dn);
+        dn = std::min(dn, child.dn);
         sum.Add(child.pn);
-        if (child.dn == 0) shortest = Min(shortest, child.length);
-        longest = Max(longest, child.length);
+        if (child.dn == 0) shortest = std::min(shortest, child.length);
+        longest = std::max(longest, child.length);
     }
     pn = sum.Value();
     if (pn == 0) length = longest;
@@ -251,7 +249,7 @@ int CShogiMateSolver::SelectAttackChild(int index, i32 pnThreshold, i32 dnThresh
         if (!IsCandidate(nodes_[c])) continue;
         const i32 pn = nodes_[c].pn;
         if (pn < first) {
-            second = Min(first, kMateInfinity);
+            second = std::min(first, kMateInfinity);
             first = pn;
             best = c;
         } else if (pn < second) {
@@ -260,7 +258,7 @@ int CShogiMateSolver::SelectAttackChild(int index, i32 pnThreshold, i32 dnThresh
     }
     if (best < 0) return -1;
     ShogiMateNode& child = nodes_[best];
-    const i32 pn = Min(pnThreshold, second + 1);
+    const i32 pn = std::min(pnThreshold, second + 1);
     const i32 childDn = dnThreshold - dn + child.dn;
     if (child.pn >= pn || child.dn >= childDn) return -1;
     child.pn = pn;
@@ -276,7 +274,7 @@ int CShogiMateSolver::SelectDefendChild(int index, i32 pnThreshold, i32 dnThresh
         if (!IsCandidate(nodes_[c])) continue;
         const i32 dn = nodes_[c].dn;
         if (dn < first) {
-            second = Min(first, kMateInfinity);
+            second = std::min(first, kMateInfinity);
             first = dn;
             best = c;
         } else if (dn < second) {
@@ -285,7 +283,7 @@ int CShogiMateSolver::SelectDefendChild(int index, i32 pnThreshold, i32 dnThresh
     }
     if (best < 0) return -1;
     ShogiMateNode& child = nodes_[best];
-    const i32 dn = Min(dnThreshold, second + 1);
+    const i32 dn = std::min(dnThreshold, second + 1);
     const i32 childPn = pnThreshold - pn + child.pn;
     if (child.dn >= dn || child.pn >= childPn) return -1;
     child.dn = dn;

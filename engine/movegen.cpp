@@ -47,7 +47,6 @@ constexpr StayRowTable MakeStayRowTable() {
 }
 constexpr StayRowTable kStayRows = MakeStayRowTable();
 
-constexpr bool kCanPromote[16] = {true, true, true, true, false, true, true};
 
 // By side and board code: whether a piece of that side may move onto a
 // square holding the code. Empty squares and the opponent's pieces other
@@ -81,9 +80,6 @@ constexpr OwnPieceTable MakeOwnPieceTable() {
 }
 constexpr OwnPieceTable kOwnPieces = MakeOwnPieceTable();
 
-constexpr bool InPromotionZone(int side, int sq) {
-    return side == kSente ? sq < MakeSquare(3, 0) : sq >= MakeSquare(6, 0);
-}
 
 // Kinds (bit k for kind k) of side whose piece attacks the square one step
 // (or jump) d further by a step, and whose slides run along d.
@@ -331,7 +327,7 @@ private:
             !(checkKinds_[BoardIndex(to)] & (1u << kind | 1u << (kind | kPromotedBit)))) {
             return;
         }
-        if (kCanPromote[kind] && (InPromotionZone(side_, from) || InPromotionZone(side_, to))) {
+        if (CanPromoteKind(kind) && (InPromotionZone(side_, from) || InPromotionZone(side_, to))) {
             if (!(kStayRows.rows[F][side_][kind] & Row(SquareRow(to))) && Checks(to, kind)) {
                 Put(list_, n_, from, to, 0);
             }

@@ -28,13 +28,3 @@ bool FormatMoveText(char (&text)[kMoveTextSize], const CShogiPosition& position,
 // (4 bytes and NUL) for a board square.
 void FormatSquareText(char (&text)[5], int sq);
 
-// Whether a piece of kind (the promotion bit included) can still promote.
-constexpr bool CanPromoteKind(int kind) {
-    return kind >= kPawn && kind <= kRook && kind != kGold;
-}
-
-// Whether board square sq lies where side's pieces may promote: sente's
-// rows 0..2, gote's 6..8. A drop's origin is no square and must not be asked.
-constexpr bool InPromotionZone(int side, int sq) {
-    return side == kSente ? SquareRow(sq) <= 2 : SquareRow(sq) >= 6;
-}

@@ -20,7 +20,8 @@
 #include "move_order.h"
 #include "repetition.h"
 
-constexpr i32 kOnePly = 256;
+// Iterative deepening and internal iterations go two plies at a time.
+constexpr i32 kIterationStep = 2 * kOnePly;
 constexpr i32 kNoValue = -268435455;  // no value yet
 constexpr i32 kNoLimit = 268435455;   // a window or threshold without limit
 constexpr i32 kQuiescenceBound = 512;

@@ -16,6 +16,7 @@
 
 #include "perft.h"
 #include "position.h"
+#include "position_invariant.h"
 
 namespace {
 
@@ -77,37 +78,6 @@ bool ParseSfen(const std::string& text, CShogiPosition& p, int& side) {
 // ---------------------------------------------------------------------------
 // The invariant, checked against a rebuild
 
-bool SameSliders(const CShogiPosition& a, const CShogiPosition& b) {
-    // As a set: which record of its range a slider occupies may differ.
-    for (const CShogiPosition* x : {&a, &b}) {
-        const CShogiPosition* y = x == &a ? &b : &a;
-        for (const ShogiSliderRecord& r : x->sliders) {
-            if (r.square == kNoSquare) continue;
-            bool found = false;
-            for (const ShogiSliderRecord& q : y->sliders) {
-                found |= q.square == r.square && q.side == r.side && std::memcmp(q.rays, r.rays, 4) == 0;
-            }
-            if (!found) return false;
-        }
-    }
-    return true;
-}
-
-const char* Difference(const CShogiPosition& expected, const CShogiPosition& actual) {
-    if (std::memcmp(expected.board, actual.board, sizeof expected.board) != 0) return "board";
-    if (std::memcmp(expected.hands, actual.hands, sizeof expected.hands) != 0) return "hands";
-    if (expected.hash != actual.hash) return "hash";
-    if (std::memcmp(expected.kingSquare, actual.kingSquare, 2) != 0) return "king square";
-    for (int side = 0; side < 2; ++side) {
-        for (int i = 0; i < kSquareCount; ++i) {
-            int sq = NthSquare(i);
-            if (expected.AttacksOn(side, sq) != actual.AttacksOn(side, sq)) return "attack word";
-            if (expected.PinOf(side, sq) != actual.PinOf(side, sq)) return "pin";
-        }
-    }
-    return SameSliders(expected, actual) ? nullptr : "slider records";
-}
-
 u64 VerifiedPerft(CShogiPosition& p, int side, int depth, bool& ok) {
     if (depth == 0 || !ok) return 1;
     ShogiMoveEntry moves[kMaxMoves];
@@ -117,17 +87,18 @@ u64 VerifiedPerft(CShogiPosition& p, int side, int depth, bool& ok) {
         const CShogiPosition before = p;
         ShogiUndoInfo undo;
         p.DoMove(side, moves[i].move, undo);
-        CShogiPosition rebuilt = p;
-        rebuilt.Rebuild();
-        if (const char* what = Difference(rebuilt, p)) {
-            std::fprintf(stderr, "after DoMove %d-%d: %s differs from a rebuild\n", moves[i].move.from,
-                         moves[i].move.to, what);
+        const std::string fault = PositionFault(p);
+        if (!fault.empty()) {
+            std::fprintf(stderr, "after DoMove %d-%d: %s\n", moves[i].move.from, moves[i].move.to,
+                         fault.c_str());
             ok = false;
         }
         nodes += VerifiedPerft(p, side ^ 1, depth - 1, ok);
         p.UndoMove(side, undo);
-        if (const char* what = Difference(before, p)) {
-            std::fprintf(stderr, "after UndoMove %d-%d: %s differs\n", moves[i].move.from, moves[i].move.to, what);
+        const std::string difference = PositionDifference(before, p);
+        if (!difference.empty()) {
+            std::fprintf(stderr, "after UndoMove %d-%d: %s\n", moves[i].move.from, moves[i].move.to,
+                         difference.c_str());
             ok = false;
         }
     }
