@@ -62,9 +62,16 @@ void TakeFromHand(u32 (&hand)[2], int type) {
 }
 
 // Checking builds hold every position a move leaves against a rebuild and
-// stop at the first that breaks.
+// stop at the first that breaks. The rebuild costs far more than the move,
+// so a run that measures time can turn it off with
+// HALVEXA_POSITION_CHECKS=off.
 inline void CheckPosition(const CShogiPosition& position, const char* after) {
 #ifdef HALVEXA_CHECK_POSITIONS
+    static const bool enabled = [] {
+        const char* setting = std::getenv("HALVEXA_POSITION_CHECKS");
+        return !setting || std::strcmp(setting, "off") != 0;
+    }();
+    if (!enabled) return;
     const std::string fault = PositionFault(position);
     if (fault.empty()) return;
     std::fprintf(stderr, "position broken after %s: %s\n", after, fault.c_str());

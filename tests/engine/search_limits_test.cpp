@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "search_support.h"
+#include "timed_runs.h"
 
 namespace {
 

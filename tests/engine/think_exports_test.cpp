@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "halvexa.h"
+#include "timed_runs.h"
 
 namespace {
 
