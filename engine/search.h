@@ -15,8 +15,8 @@
 #include "captures.h"
 #include "eval.h"
 #include "hashtable.h"
-#include "mate_hash.h"
-#include "mate_solver.h"
+#include "mate/mate_hash.h"
+#include "mate/mate_solver.h"
 #include "move_order.h"
 #include "repetition.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "book.h"
+#include "book/book.h"
 #include "book_builder.h"
 
 const char kUsage[] = "usage: bookbuild <opening lines> <output directory>\n";

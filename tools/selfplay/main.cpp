@@ -29,7 +29,7 @@
 #include <tuple>
 #include <vector>
 
-#include "board.h"
+#include "interface/board.h"
 #include "records.h"
 #include "search.h"
 

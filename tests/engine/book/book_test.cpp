@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "book.h"
+#include "book/book.h"
 #include "book_bytes.h"
 #include "records.h"
 #include "usi_text.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "book_bytes.h"
-#include "think.h"
+#include "interface/think.h"
 #include "usi_text.h"
 
 #ifndef _WIN32

@@ -1,4 +1,4 @@
-#include "kif_writer.h"
+#include "kif/kif_writer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +11,8 @@
 #include <windows.h>
 #endif
 
-#include "kif_text.h"
-#include "notation.h"
+#include "kif/kif_text.h"
+#include "kif/notation.h"
 
 // ---------------------------------------------------------------------------
 // Text buffer

@@ -1,4 +1,4 @@
-#include "mate_solver.h"
+#include "mate/mate_solver.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "board_text.h"
-#include "notation.h"
+#include "kif/notation.h"
 #include "sjis_text.h"
 
 namespace {

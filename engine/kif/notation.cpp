@@ -1,8 +1,8 @@
-#include "notation.h"
+#include "kif/notation.h"
 
 #include <cstring>
 
-#include "kif_text.h"
+#include "kif/kif_text.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // What the thinker does with the moves the book gives for a position.
-#include "book.h"
+#include "book/book.h"
 #include "records.h"
 
 namespace {

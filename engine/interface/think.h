@@ -5,8 +5,8 @@
 // callback object.
 #pragma once
 
-#include "board.h"
-#include "book.h"
+#include "interface/board.h"
+#include "book/book.h"
 #include "eval_params.h"
 #include "random.h"
 #include "search.h"

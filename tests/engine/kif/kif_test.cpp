@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "board.h"
-#include "kif_record.h"
-#include "kif_writer.h"
+#include "interface/board.h"
+#include "kif/kif_record.h"
+#include "kif/kif_writer.h"
 #include "sjis_text.h"
 #include "usi_text.h"
 

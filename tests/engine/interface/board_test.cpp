@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "board.h"
+#include "interface/board.h"
 #include "position_check.h"
 
 namespace {

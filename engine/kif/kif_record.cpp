@@ -1,9 +1,9 @@
-#include "kif_record.h"
+#include "kif/kif_record.h"
 
 #include <cstring>
 
-#include "kif_writer.h"
-#include "notation.h"
+#include "kif/kif_writer.h"
+#include "kif/notation.h"
 
 Hv_result SaveHistory(const Hv_board& board, const char* path, i32 flags) {
     if (flags != 0 || !path || !*path) return Hv_bad_argument;

@@ -3,7 +3,7 @@
 // throws: the handle is allocated without exceptions.
 #include <new>
 
-#include "board.h"
+#include "interface/board.h"
 
 extern "C" {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "book.h"
+#include "book/book.h"
 #include "book_builder.h"
 #include "usi_text.h"
 

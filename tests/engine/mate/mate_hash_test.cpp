@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "mate_hash.h"
+#include "mate/mate_hash.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <csetjmp>
 
-#include "mate_hash.h"
+#include "mate/mate_hash.h"
 #include "position.h"
 #include "repetition.h"
 

@@ -11,7 +11,7 @@
 #include "mate_answers.h"
 #include "mate_nets.h"
 #include "mate_problems.h"
-#include "mate_solver.h"
+#include "mate/mate_solver.h"
 
 namespace {
 

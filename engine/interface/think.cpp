@@ -1,4 +1,4 @@
-#include "think.h"
+#include "interface/think.h"
 
 #include <cstdint>
 #include <cstdio>

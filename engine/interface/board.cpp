@@ -1,4 +1,4 @@
-#include "board.h"
+#include "interface/board.h"
 
 #include <cstdlib>
 #include <cstring>

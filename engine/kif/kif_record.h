@@ -1,7 +1,7 @@
 // The board handle's history as text: a KIF file and notation lines.
 #pragma once
 
-#include "board.h"
+#include "interface/board.h"
 
 // Writes the game as played, from the start position up to the current
 // ply (moves taken back are not part of it), as a KIF file at path.

@@ -1,4 +1,4 @@
-#include "mate_hash.h"
+#include "mate/mate_hash.h"
 
 #include <cstdlib>
 

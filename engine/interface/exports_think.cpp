@@ -1,7 +1,7 @@
 // The exported Hv_think_* functions: argument checks around the thinker's
 // own operations. Nothing here throws, and no search jump crosses them: the
 // search returns to its own root before it returns here.
-#include "think.h"
+#include "interface/think.h"
 
 extern "C" {
 

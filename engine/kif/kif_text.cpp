@@ -1,7 +1,7 @@
 // Shift-JIS (code page 932) bytes, each with its reading beside it. Every
 // literal is made of escapes only, so no letter after an escape can be taken
 // for one more hex digit.
-#include "kif_text.h"
+#include "kif/kif_text.h"
 
 namespace kif_text {
 
