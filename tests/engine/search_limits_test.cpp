@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "search_support.h"
-#include "timed_runs.h"
+#include "unchecked_moves.h"
 
 namespace {
 

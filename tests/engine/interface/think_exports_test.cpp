@@ -10,10 +10,11 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "halvexa.h"
-#include "timed_runs.h"
+#include "unchecked_moves.h"
 
 namespace {
 
@@ -241,6 +242,43 @@ TEST_F(ThinkerInterface, ThePatternListsTheLegalBookMovesEachOnce) {
         const std::vector<ShogiMove> first = t.Pattern(b, 1);
         ASSERT_EQ(first.size(), 1u);
         EXPECT_TRUE(Same(first[0], book[0])) << "book order, cut at max";
+    }
+}
+
+// Two thinkers with boards of their own search on two threads at once, as
+// the interface allows: each gives a legal reply within its time (the
+// thread-sanitizer build also watches what they share).
+TEST_F(ThinkerInterface, TwoThinkersSearchOnTwoThreadsAtOnce) {
+    struct Game {
+        int level;
+        Start setup;
+        Board board;
+        ShogiMove move = Move(0, 0);
+        int32_t value = INT_MIN;
+        Hv_result result = Hv_bad_argument;
+    };
+    Game games[2] = {{6, Start::kMiddleGame, {}}, {4, Start::kTwoPiecesStart, {}}};
+    for (Game& g : games) SetUpBoard(g.board, g.setup);
+    Thinker first(games[0].level), second(games[1].level);
+    const Thinker* thinkers[2] = {&first, &second};
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i) {
+        threads.emplace_back([&, i] {
+            Game& g = games[i];
+            g.result = Hv_think_get_next(thinkers[i]->handle, g.board.handle, &g.move, &g.value, 2);
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LE(elapsed, 2.0 + kLateness);
+    for (Game& g : games) {
+        SCOPED_TRACE(StartName(g.setup));
+        ASSERT_EQ(g.result, Hv_ok);
+        EXPECT_NE(g.value, INT_MIN);
+        EXPECT_EQ(Hv_board_is_valid_candidate(g.board.handle, &g.move), Hv_ok)
+            << int(g.move.from) << "-" << int(g.move.to) << (g.move.promote ? "+" : "");
     }
 }
 

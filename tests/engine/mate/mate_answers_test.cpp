@@ -11,6 +11,7 @@
 #include "mate_answers.h"
 #include "mate_nets.h"
 #include "mate_problems.h"
+#include "unchecked_moves.h"
 #include "mate/mate_solver.h"
 
 namespace {

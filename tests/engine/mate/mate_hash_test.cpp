@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "mate/mate_hash.h"
 
 namespace {
@@ -81,6 +83,11 @@ struct DominanceCase {
     u32 query[2];
     bool answers;
 };
+
+// Test listings name the case instead of dumping its bytes.
+void PrintTo(const DominanceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MateHashDominance : public testing::TestWithParam<DominanceCase> {};
 
