@@ -136,12 +136,14 @@ int CShogiMateSolver::GenerateDefendMoves() {
 // mate and settled here.
 bool CShogiMateSolver::ExpandAttackNode(int index) {
     const int mark = used_;
+    // Copying the position back costs less than taking each move back.
+    const CShogiPosition before = position_;
     for (int c = nodes_[index].firstChild; c < nodes_[index].endChild; ++c) {
         ShogiUndoInfo undo;
         position_.DoMove(attacker_, nodes_[c].move, undo);
         const int first = used_;
         const int n = GenerateDefendMoves();
-        position_.UndoMove(attacker_, undo);
+        position_ = before;
         if (n < 0) {
             used_ = mark;
             return false;
@@ -164,12 +166,13 @@ bool CShogiMateSolver::ExpandAttackNode(int index) {
 // there is no check escapes and is settled here.
 bool CShogiMateSolver::ExpandDefendNode(int index) {
     const int mark = used_;
+    const CShogiPosition before = position_;
     for (int c = nodes_[index].firstChild; c < nodes_[index].endChild; ++c) {
         ShogiUndoInfo undo;
         position_.DoMove(defender_, nodes_[c].move, undo);
         const int first = used_;
         const int n = GenerateAttackMoves();
-        position_.UndoMove(defender_, undo);
+        position_ = before;
         if (n < 0) {
             used_ = mark;
             return false;
