@@ -339,20 +339,12 @@ void CShogiMateSolver::SearchAttack(int index) {
         Block(*node);
         return;
     }
-    // An answer from the table saves the expansion; the node keeps no
-    // children either way.
-    i32 pn, dn, length;
-    if (ProbeTable(kMateAttackerToMove, pn, dn, length) &&
-        (pnThreshold <= pn || pnThreshold == kMateUnexpandable || dnThreshold <= dn)) {
-        node->pn = pn;
-        node->dn = dn;
-        node->length = length;
-        return;
-    }
+    if (AnsweredByTable(kMateAttackerToMove, *node, pnThreshold, dnThreshold)) return;
     if (!ExpandAttackNode(index)) {
         Block(*node);
         return;
     }
+    i32 pn, dn, length;
     UpdateAttackNode(index, pn, dn, length);
     while (pnThreshold > pn && pnThreshold != kMateUnexpandable && dnThreshold > dn) {
         const int c = SelectAttackChild(index, pnThreshold, dnThreshold, dn);
@@ -380,20 +372,12 @@ void CShogiMateSolver::SearchDefend(int index) {
         Block(*node);
         return;
     }
-    // An answer from the table saves the expansion; the node keeps no
-    // children either way.
-    i32 pn, dn, length;
-    if (ProbeTable(kMateDefenderToMove, pn, dn, length) &&
-        (dnThreshold <= dn || dnThreshold == kMateUnexpandable || pnThreshold <= pn)) {
-        node->pn = pn;
-        node->dn = dn;
-        node->length = length;
-        return;
-    }
+    if (AnsweredByTable(kMateDefenderToMove, *node, pnThreshold, dnThreshold)) return;
     if (!ExpandDefendNode(index)) {
         Block(*node);
         return;
     }
+    i32 pn, dn, length;
     UpdateDefendNode(index, pn, dn, length);
     while (dnThreshold > dn && dnThreshold != kMateUnexpandable && pnThreshold > pn) {
         const int c = SelectDefendChild(index, pnThreshold, dnThreshold, pn);
@@ -434,6 +418,25 @@ bool CShogiMateSolver::RepeatsPath() const {
         }
     }
     return false;
+}
+
+// A table entry that already reaches a threshold (the one of the side to
+// move, or the other's) settles the node without its children: expanding it
+// first would give the same numbers at the cost of a move and a generation
+// for every child.
+bool CShogiMateSolver::AnsweredByTable(int kind, ShogiMateNode& node, i32 pnThreshold,
+                                       i32 dnThreshold) const {
+    i32 pn, dn, length;
+    if (!ProbeTable(kind, pn, dn, length)) return false;
+    const bool attack = kind == kMateAttackerToMove;
+    const i32 own = attack ? pnThreshold : dnThreshold;
+    const bool reached = own <= (attack ? pn : dn) || own == kMateUnexpandable ||
+                         (attack ? dnThreshold <= dn : pnThreshold <= pn);
+    if (!reached) return false;
+    node.pn = pn;
+    node.dn = dn;
+    node.length = length;
+    return true;
 }
 
 bool CShogiMateSolver::ProbeTable(int kind, i32& pn, i32& dn, i32& length) const {

@@ -105,6 +105,7 @@ private:
     void Settle(ShogiMateNode& node, i32 pn, i32 dn, i32 length);
     void FilterRepetitions(const CShogiRepetitionTable& repetitions);
     bool RepeatsPath() const;
+    bool AnsweredByTable(int kind, ShogiMateNode& node, i32 pnThreshold, i32 dnThreshold) const;
     bool ProbeTable(int kind, i32& pn, i32& dn, i32& length) const;
     void StoreTable(int kind, i32 pn, i32 dn, i32 length);
     void Play(const ShogiInternalMove& move);
