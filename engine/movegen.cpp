@@ -101,13 +101,6 @@ constexpr AttackKindTable MakeAttackKindTable() {
 }
 constexpr AttackKindTable kAttackKinds = MakeAttackKindTable();
 
-// Whether side's piece on sq stands between one of side's sliders and the
-// king on king, so that moving it may uncover a check.
-bool MayUncover(const CShogiPosition& p, int side, int sq, int king) {
-    const int line = DirectionBetween(sq, king);
-    return line >= 0 && (p.AttacksOn(side, sq) & SlideBit(line));
-}
-
 // Whether a square the piece reaches is near enough to the king for a
 // direct check, as it is or promoted; sliders always may be.
 bool MayCheckDirectly(int side, int sq, int kind, int king) {
@@ -166,11 +159,13 @@ public:
         u16 kinds[kBoardSize] = {};
         MarkCheckSquares(king, kinds);
         u8 pieces[kSquareCount];
-        const int count = CheckingPieces(king, pieces);
+        u8 uncovering[kDirections];
+        int uncoveringCount = 0;
+        const int count = CheckingPieces(king, pieces, uncovering, uncoveringCount);
         for (int i = 0; i < count; ++i) {
             const int sq = pieces[i];
             const int kind = PieceKind(p_.At(sq));
-            if (MayUncover(p_, side_, sq, king)) {
+            if (std::find(uncovering, uncovering + uncoveringCount, sq) != uncovering + uncoveringCount) {
                 const int first = n_;
                 checkKinds_ = nullptr;
                 if (kind == kKing) KingMoves(sq);
@@ -284,8 +279,10 @@ private:
 
     // Squares of side's pieces that can have a checking move, in square
     // order: the steppers near enough to the king, every slider, and the
-    // first piece on each of the king's lines, which may uncover a check.
-    int CheckingPieces(int king, u8* out) const {
+    // first piece on each of the king's lines, which uncovers a check when
+    // one of side's sliders stands behind it (those also go to uncovering).
+    // A piece further along a line uncovers nothing.
+    int CheckingPieces(int king, u8* out, u8* uncovering, int& uncoveringCount) const {
         int n = 0;
         const int row = SquareRow(king), column = SquareColumn(king);
         const int top = std::max(0, side_ == kSente ? row - 2 : row - 4);
@@ -295,7 +292,7 @@ private:
             return SquareRow(sq) >= top && SquareRow(sq) <= bottom && SquareColumn(sq) >= left &&
                    SquareColumn(sq) <= right;
         };
-        auto own = [&](int code) { return IsPieceCode(code) && PieceSide(code) == side_; };
+        auto own = [&](int code) { return kOwnPieces.own[side_][code & (kPieceCodes - 1)]; };
         for (int r = top; r <= bottom; ++r) {
             for (int c = left; c <= right; ++c) {
                 const int code = p_.At(MakeSquare(r, c));
@@ -310,7 +307,9 @@ private:
             int sq = king + step;
             while (p_.At(sq) == kEmpty) sq += step;
             const int code = p_.At(sq);
-            if (own(code) && !IsSliderKind(PieceKind(code)) && !inBox(sq)) out[n++] = static_cast<u8>(sq);
+            if (!own(code)) continue;
+            if (p_.AttacksOn(side_, sq) & SlideBit(d ^ 4)) uncovering[uncoveringCount++] = static_cast<u8>(sq);
+            if (!IsSliderKind(PieceKind(code)) && !inBox(sq)) out[n++] = static_cast<u8>(sq);
         }
         std::sort(out, out + n);
         return n;
