@@ -39,7 +39,10 @@ def logo_on_white(game, image):
             and 1 - white_share(logo) > 0.2)
 
 
-def dark(image):
+def after_logo(image):
+    """What follows the logo. While the title scene is not built, the scene
+    sequence passes on to an empty, black screen; the title's own picture
+    goes here once it exists."""
     return mean_level(image) < 30
 
 
@@ -101,7 +104,7 @@ def logo_fades():
         # under it: one even grey over the whole screen.
         game.wait_image(lambda im: spread(im) < 6 and 40 < mean_level(im) < 215, 10,
                         "the white to fade evenly over the next scene")
-        game.wait_image(dark, 10, "the next scene")
+        game.wait_image(after_logo, 10, "the scene after the logo")
         quit_with_escape(game)
 
 
@@ -268,7 +271,7 @@ def pause_key():
         time.sleep(5)
         check(logo_on_white(game, game.capture()), "the logo went on while paused")
         game.key("F11")
-        game.wait_image(dark, 10, "the logo to end after the pause")
+        game.wait_image(after_logo, 10, "the logo to end after the pause")
         quit_with_escape(game)
 
 
