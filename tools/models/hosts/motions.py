@@ -224,9 +224,10 @@ def _gallop(t, lasso, right_lift):
     other = 'R' if right_lift else 'L'
     s = 1 if right_lift else -1
     pose = {
-        '@Hips': (0.015 * s, -0.024, 0), 'Hips': (4, 0, 5 * s), 'Spine': (-5, 0, -3 * s),
-        'Chest': (2, 0, -2 * s), 'Head': (-4, 0, 7 * s),
-        'Thigh_' + lift: (34, 0, 0), 'Shin_' + lift: (-58, 0, 0), 'Foot_' + lift: (20, 0, 0),
+        '@Hips': (0.022 * s, -0.024, 0), 'Hips': (4, 0, 6 * s), 'Spine': (-5, 0, -4 * s),
+        'Chest': (2, 4 * s, -3 * s), 'Head': (-4, 6 * s, 10 * s),
+        # the free knee comes up and a little out, so the step reads from the front
+        'Thigh_' + lift: (36, 0, 14 * s), 'Shin_' + lift: (-62, 0, 0), 'Foot_' + lift: (20, 0, 0),
         # the standing leg bends just enough to keep its foot on the floor as the hips drop
         'Thigh_' + other: (23, 0, 0), 'Shin_' + other: (-46, 0, 0), 'Foot_' + other: (23, 0, 0),
         'UpperArm_L': (48, 0, 10), 'UpperArm_R': (48, 0, -10),
@@ -243,8 +244,8 @@ def _gallop(t, lasso, right_lift):
 
 def _up(t, lasso):
     pose = {'@Hips': (0, 0.012, 0), 'Chest': (4, 0, 0), 'Head': (5, 0, 0),
-            'UpperArm_L': (50, 0, 10), 'UpperArm_R': (50, 0, -10),
-            'ForeArm_L': (36, 0, -22), 'ForeArm_R': (36, 0, 22),
+            'UpperArm_L': (60, 0, 10), 'UpperArm_R': (60, 0, -10),
+            'ForeArm_L': (30, 0, -22), 'ForeArm_R': (30, 0, 22),
             'Skirt_F': (4, 0, 0), 'Skirt_B': (-6, 0, 0), 'Coat_B': (-6, 0, 0)}
     if lasso is not None:
         a = 2 * math.pi * lasso
