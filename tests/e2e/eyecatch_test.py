@@ -17,7 +17,9 @@ import numpy
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kvgame  # noqa: E402
 from kvgame import Game, GameFailure, black_share, white_share  # noqa: E402
-from title_test import GRAPHICS_KEYS, check, quit_with_escape, wait_title  # noqa: E402
+# Its Escape makes the game active first: only then do its frames see keys.
+from app_test import quit_with_escape  # noqa: E402
+from title_test import GRAPHICS_KEYS, check, wait_title  # noqa: E402
 
 # Every second frame drawn, as the game is set up by default.
 SETTINGS = "[Graphics Setting]\nScreenWidth=640\nScreenHeight=480\n"
