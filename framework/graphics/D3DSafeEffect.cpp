@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "graphics/DirectX9.h"
+#include "graphics/EffectLoader.h"
 #include "graphics/FailureMessage.h"
 #include "graphics/SharedEntries.h"
 
@@ -32,7 +33,7 @@ void D3DSafeEffect::CreateEffect(const wchar_t* path) {
     IDirect3DDevice9* device = DirectX9::GetDevice();
     D3DSafeEffectEntry* entry = new D3DSafeEffectEntry();
     if (std::wcslen(path) >= D3DSafeEffectEntry::NAME_LENGTH || device == nullptr ||
-        FAILED(D3DXCreateEffectFromFileW(device, path, nullptr, nullptr, 0, nullptr, &entry->Effect, nullptr))) {
+        FAILED(EffectLoader::CreateFromFile(device, path, &entry->Effect))) {
         delete entry;
         Entry = nullptr;
         ThrowFormattedFailure(L"Failed D3DSafeEffect::CreateEffect D3DXCreateEffectFromFile[%ls]", path);
