@@ -5,6 +5,7 @@
 #include "graphics/D3DXObject.h"
 #include "graphics/D3DXToonShadedObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -12,9 +13,9 @@
 
 namespace {
 
-std::string Narrow(const wchar_t* text) {
+std::string Narrow(const std::wstring& text) {
     std::string out;
-    for (; text && *text; ++text) out += *text < 128 ? static_cast<char>(*text) : '?';
+    for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
     return out;
 }
 
@@ -27,21 +28,15 @@ std::wstring ModelFile(const wchar_t* name, const std::string& text) {
 template <class Object>
 std::unique_ptr<Object> Loaded(const std::wstring& path) {
     auto object = std::make_unique<Object>();
-    try {
-        object->Load(path.c_str());
-    } catch (const wchar_t* message) {
-        ADD_FAILURE() << Narrow(message);
-    }
+    const std::wstring failure = gfxtest::Thrown([&] { object->Load(path.c_str()); });
+    if (!failure.empty()) ADD_FAILURE() << Narrow(failure);
     return object;
 }
 
 std::unique_ptr<D3DXToonShadedObject> LoadedToon(const std::wstring& path) {
     auto object = std::make_unique<D3DXToonShadedObject>();
-    try {
-        object->Load(path.c_str(), nullptr);
-    } catch (const wchar_t* message) {
-        ADD_FAILURE() << Narrow(message);
-    }
+    const std::wstring failure = gfxtest::Thrown([&] { object->Load(path.c_str(), nullptr); });
+    if (!failure.empty()) ADD_FAILURE() << Narrow(failure);
     return object;
 }
 
@@ -54,23 +49,19 @@ HierarchyMeshContainer* FirstContainer(HierarchyFrame* frame) {
 }
 
 // Pixels that differ between two captures inside rows [top, bottom).
-int DifferingPixels(const Capture& a, const Capture& b, UINT top, UINT bottom) {
+int DifferingPixels(const Capture& a, const Capture& b, int top, int bottom) {
     int count = 0;
-    for (UINT y = top; y < bottom && y < a.Height; ++y) {
-        for (UINT x = 0; x < a.Width; ++x) count += a.At(x, y) != b.At(x, y);
+    for (int y = std::max(top, 0); y < bottom && y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) count += a.At(x, y) != b.At(x, y);
     }
     return count;
 }
 
 int PixelsOf(const Capture& c, std::uint32_t colour) {
-    int count = 0;
-    for (UINT y = 0; y < c.Height; ++y) {
-        for (UINT x = 0; x < c.Width; ++x) count += c.At(x, y) == colour;
-    }
-    return count;
+    return static_cast<int>(std::count(c.pixels.begin(), c.pixels.end(), colour));
 }
 
-int NonBackground(const Capture& c) { return c.Width * c.Height - PixelsOf(c, DeviceTest::Background & 0xFFFFFF); }
+int NonBackground(const Capture& c) { return c.width * c.height - PixelsOf(c, DeviceTest::Background); }
 
 class MeshObject : public DeviceTest {
 protected:
@@ -99,13 +90,13 @@ TEST_F(MeshObject, SkinnedColumnBendsWhereItsUpperBoneMovesAndStaysBelow) {
     ASSERT_NE(nullptr, column->AnimController);
     const Capture straight = DrawAt(*column, 0.0);
     const Capture bent = DrawAt(*column, 0.75, L"column_bent.bmp");
-    ASSERT_EQ(Width, straight.Width);
+    ASSERT_EQ(Width, straight.width);
     EXPECT_GT(NonBackground(straight), 500);
     EXPECT_GT(NonBackground(bent), 500);
     // Screen rows of the column's lower part (below y = 0.9) and upper part
     // (above y = 1.3).
-    const UINT lowTop = static_cast<UINT>(Project(D3DXVECTOR3(0.0f, 0.9f, 0.0f)).y);
-    const UINT highBottom = static_cast<UINT>(Project(D3DXVECTOR3(0.0f, 1.3f, 0.0f)).y);
+    const int lowTop = static_cast<int>(Project(D3DXVECTOR3(0.0f, 0.9f, 0.0f)).y);
+    const int highBottom = static_cast<int>(Project(D3DXVECTOR3(0.0f, 1.3f, 0.0f)).y);
     EXPECT_EQ(0, DifferingPixels(straight, bent, lowTop, Height));
     EXPECT_GT(DifferingPixels(straight, bent, 0, highBottom), 500);
 }
@@ -186,9 +177,9 @@ TEST_F(MeshObject, ToonOutlineSurroundsTheModelInTheSkinnedColour) {
     // The outline lies outside the plain silhouette: its pixels are
     // background in the plain picture.
     int outside = 0;
-    for (UINT y = 0; y < Height; ++y) {
-        for (UINT x = 0; x < Width; ++x) {
-            if (with.At(x, y) == outline && without.At(x, y) == (Background & 0xFFFFFF)) ++outside;
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            if (with.At(x, y) == outline && without.At(x, y) == Background) ++outside;
         }
     }
     EXPECT_GT(outside, 100);
@@ -197,6 +188,36 @@ TEST_F(MeshObject, ToonOutlineSurroundsTheModelInTheSkinnedColour) {
     EXPECT_EQ(static_cast<uint32_t>(D3DTOP_MODULATE), DirectX9::GetCachedTextureStageState(0, D3DTSS_COLOROP));
     EXPECT_EQ(static_cast<uint32_t>(D3DTA_TEXTURE), DirectX9::GetCachedTextureStageState(0, D3DTSS_COLORARG1));
     EXPECT_EQ(0xFFFFFFFFu, DirectX9::GetCachedRenderState(D3DRS_TEXTUREFACTOR));
+}
+
+// A shade ramp of one colour writes that colour times the material's into
+// the picture, so the shading technique can be told from the plain draw.
+TEST_F(MeshObject, ShadeTextureDrawsThroughTheShadingTechnique) {
+    IDirect3DTexture9* ramp = nullptr;
+    ASSERT_EQ(S_OK, D3DXCreateTexture(DirectX9::GetDevice(), 32, 4, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &ramp));
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(S_OK, ramp->LockRect(0, &locked, nullptr, 0));
+    for (int y = 0; y < 4; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+        for (int x = 0; x < 32; ++x) row[x] = 0xFF00FF00;
+    }
+    ramp->UnlockRect(0);
+    ASSERT_EQ(S_OK, D3DXSaveTextureToFileW(L"shade_ramp.bmp", D3DXIFF_BMP, ramp, nullptr));
+    ramp->Release();
+
+    D3DXToonShadedObject toon;
+    const std::wstring failure = gfxtest::Thrown(
+        [&] { toon.Load(ModelFile(L"shaded", TestModels::Column({})).c_str(), L"shade_ramp.bmp"); });
+    ASSERT_TRUE(failure.empty()) << Narrow(failure);
+    ASSERT_NE(nullptr, toon.WhiteTexture.Entry);
+    const Capture shaded = DrawAt(toon, 0.0, L"column_shaded.bmp");
+    // Material (1, 0.2, 0.2) on the white texture, times the green ramp.
+    EXPECT_GT(PixelsOf(shaded, 0x003300), 500);
+    EXPECT_GT(PixelsOf(shaded, 0x400000), 50);  // and still outlined
+    EXPECT_NEAR(2.0f / 3, toon.LightDirection.x, 1e-5f);
+    EXPECT_NEAR(-1.0f / 3, toon.LightDirection.y, 1e-5f);
+    EXPECT_NEAR(2.0f / 3, toon.LightDirection.z, 1e-5f);
+    toon.Release();
 }
 
 TEST_F(MeshObject, MeshWithoutMaterialsOrNormalsIsDrawnGreyUnderAlphaTest) {
@@ -230,6 +251,22 @@ TEST_F(MeshObject, MaterialsTakeAmbientFromDiffuseAndDrawingRestoresTheMaterial)
     EXPECT_FLOAT_EQ(0.25f, TheDirectX9.GetCurrentMaterial()->Diffuse.g);
 }
 
+// Opens the per-subset settings to the test.
+class SubsetStates : public D3DXObject {
+public:
+    using D3DXObject::SetSubsetStates;
+};
+
+TEST_F(MeshObject, SubsetNamingAMissingMaterialTakesTheLastOne) {
+    auto column = Loaded<D3DXObject>(ModelFile(L"subsets", TestModels::Column({})));
+    HierarchyMeshContainer* c = FirstContainer(column->FrameRoot);
+    ASSERT_NE(nullptr, c);
+    ASSERT_EQ(1u, c->NumMaterials);
+    SubsetStates states;
+    states.SetSubsetStates(c, 7);
+    EXPECT_EQ(0, std::memcmp(&c->pMaterials[0].MatD3D, TheDirectX9.GetCurrentMaterial(), sizeof(D3DMATERIAL9)));
+}
+
 TEST_F(MeshObject, SkinnedModelWithoutAnimationHasItsBonesAndIsDrawn) {
     TestModels::ColumnOptions still;
     still.Animated = false;
@@ -249,12 +286,8 @@ TEST_F(MeshObject, TextureThatCannotLoadFailsTheLoadAfterTheLoaderReturns) {
     TestModels::ColumnOptions broken;
     broken.TextureName = "no_such_folder\\\\missing.bmp";
     D3DXObject column;
-    std::string message;
-    try {
-        column.Load(ModelFile(L"broken", TestModels::Column(broken)).c_str());
-    } catch (const wchar_t* text) {
-        message = Narrow(text);
-    }
+    const std::string message =
+        Narrow(gfxtest::Thrown([&] { column.Load(ModelFile(L"broken", TestModels::Column(broken)).c_str()); }));
     EXPECT_NE(std::string::npos, message.find("D3DXCreateTextureFromFile[")) << message;
     EXPECT_NE(std::string::npos, message.find("missing.bmp")) << message;
     EXPECT_EQ(nullptr, column.FrameRoot);

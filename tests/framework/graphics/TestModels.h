@@ -20,7 +20,7 @@ struct ColumnOptions {
     // Column cross-sections from y = 0 to y = Height in Rows steps; more
     // rows make a heavier mesh for the benchmark.
     int Rows = 2;
-    int Bones = 2;  // one bone per Rows / Bones rows, chained upwards
+    int Bones = 2;  // one bone per Rows / Bones rows, chained upwards; 0: no skin
     bool FaceNormals = false;
 };
 
