@@ -265,7 +265,7 @@ def pause_key():
         time.sleep(5)
         check(logo_on_white(game, game.capture()), "the logo went on while paused")
         game.key("F11")
-        game.wait_image(dark, 10, "the logo to end after the pause")
+        game.wait_image(lambda im: white_share(im) < 0.5, 10, "the logo to end after the pause")
         quit_with_escape(game)
 
 

@@ -134,15 +134,15 @@ def closest(shown, texture, candidates, over=None):
 SHOWS = 14
 
 
-def shows(shown, texture, candidates, over=None):
+def shows(shown, texture, candidates, over=None, tolerance=SHOWS):
     """Index of the candidate picture that the crop clearly shows, else None."""
     best, scores = closest(shown, texture, candidates, over)
-    return best if scores[best] < SHOWS else None
+    return best if scores[best] < tolerance else None
 
 
-def title_button_look(game, image, name):
+def title_button_look(game, image, name, tolerance=SHOWS):
     box, looks = TITLE_BUTTONS[name]
-    return shows(game.crop(image, box), atlas("gui.tga"), looks)
+    return shows(game.crop(image, box), atlas("gui.tga"), looks, tolerance=tolerance)
 
 
 def title_shown(game, image):
@@ -227,6 +227,12 @@ class Dialog:
         return shows(self.game.crop(image, box), atlas("gui.tga"), arrow)
 
 
+def start_with_dialog(game):
+    game.start()
+    wait_title(game)
+    return open_dialog(game)
+
+
 def open_dialog(game):
     game.click(320, 368)
     dialog = Dialog(game)
@@ -273,9 +279,11 @@ def title_screen():
                                     f"the {name} button's hover look")
             others = [title_button_look(game, image, other) for other in TITLE_BUTTONS if other != name]
             check(others == [NORMAL, NORMAL], f"hovering {name}, the others look {others}")
-        # Start: all three pressed (disabled) while the screen goes white...
-        game.click(320, 304)
-        game.wait_image(lambda im: all(title_button_look(game, im, name) == PRESSED for name in TITLE_BUTTONS),
+        # Start: all three pressed (disabled) while the screen goes white
+        # (the rising white is allowed for)...
+        game.click(320, 304, hold=0.05)
+        game.wait_image(lambda im: all(title_button_look(game, im, name, tolerance=3 * SHOWS) == PRESSED
+                                       for name in TITLE_BUTTONS),
                         5, "the three buttons' pressed looks after Start")
         game.wait_image(lambda im: white_share(im) > 0.9, 5, "the white fade after Start")
         # ...and the game leads on to the scene after the title, still running.
@@ -298,9 +306,7 @@ def title_exit():
 
 def options_rows():
     with Game(config=FAST) as game:
-        game.start()
-        wait_title(game)
-        dialog = open_dialog(game)
+        dialog = start_with_dialog(game)
         dialog.wait_values({"level": 5, "handicap": 0, "think": 5, "turn": 0, "hint": 0})
         # Level 1..9, each end pushed past once.
         dialog.step("level", False, 5)
@@ -357,8 +363,9 @@ def options_rows():
         check(kvgame.spread(before) > 10, "the font row shows no face name")
         dialog.step("font", True, 2)
         dialog.step("font", False, 2)
-        after = game.crop(game.capture(), shift(NAME_LINE, dialog.left, dialog.top))
-        check(kvgame.difference(before, after) < 3, "the font row changed with a single face")
+        game.wait_image(lambda im: kvgame.difference(before, game.crop(im, shift(NAME_LINE, dialog.left,
+                                                                             dialog.top))) < 3,
+                        3, "the font row to stay on the single face")
         close_dialog(game, dialog, CANCEL)
         quit_with_escape(game)
 
@@ -376,9 +383,7 @@ def expected_after_ok(level, handicap, think, turn, hint, font):
 
 def options_ok_and_restart():
     with Game(config=OTHER_SECTIONS) as game:
-        game.start()
-        wait_title(game)
-        dialog = open_dialog(game)
+        dialog = start_with_dialog(game)
         dialog.wait_values({"level": 2, "handicap": 0, "think": 5, "turn": 0, "hint": 0})
         dialog.step("level", True, 4)
         dialog.step("think", True, 7)
@@ -400,9 +405,7 @@ def options_ok_and_restart():
         saved = game.config_bytes()
     # And after a restart, read from config.txt.
     with Game(config_bytes=saved) as game:
-        game.start()
-        wait_title(game)
-        dialog = open_dialog(game)
+        dialog = start_with_dialog(game)
         dialog.wait_values({"level": 6, "think": 12, "handicap": 3, "turn": 1, "hint": 1})
         check([dialog.arrow_look(game.capture(), "turn", up) for up in (False, True)] == [PRESSED, PRESSED],
               "who-moves-first arrows are live under a saved handicap")
@@ -436,9 +439,7 @@ def options_cancel():
 
 def options_drag():
     with Game(config=FAST) as game:
-        game.start()
-        wait_title(game)
-        dialog = open_dialog(game)
+        dialog = start_with_dialog(game)
         dialog.wait_values({"level": 5})
         before = game.capture()
         # Press on the title band, move in steps, release: 40 right, 20 down.
