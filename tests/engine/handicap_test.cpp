@@ -47,7 +47,7 @@ std::array<u8, kBoardSize> Diagram(const HandicapDiagram& s) {
         return board;
     }
     for (size_t i = 0; i + 2 <= removed.size(); i += 3) {
-        int sq = Sq(removed[i] - '0', removed[i + 1] - '0');
+        Square sq = Sq(removed[i] - '0', removed[i + 1] - '0');
         EXPECT_TRUE(PieceSide(board[BoardIndex(sq)]) == kGote) << s.code << " " << sq;
         board[BoardIndex(sq)] = kEmpty;
     }
@@ -124,7 +124,7 @@ TEST(Handicap, DetectRefusesOtherPositions) {
     for (const Change& c : changes) {
         CShogiPosition p;
         p.SetupHandicap(c.code);
-        p.Put(c.sq, c.piece);
+        p.Put(Square{c.sq}, PieceCode{c.piece});
         EXPECT_EQ(p.DetectHandicap(), kHandicapUnknown) << c.what;
     }
 
