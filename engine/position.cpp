@@ -46,12 +46,6 @@ void UnpackHands(u32 word0, u32 word1, u8 counts[kHandTypes]) {
     for (int t = 0; t < kHandTypes; ++t) counts[t] = static_cast<u8>(HandCount(word0, word1, t));
 }
 
-int HandCount(u32 word0, u32 word1, int type) {
-    if (type == kPawn) return BitLength(word0);
-    if (type < 1 || type >= kHandTypes) return 0;
-    return BitLength((word1 >> (4 * type + 4)) & 15);
-}
-
 // ---------------------------------------------------------------------------
 // Slider records
 

@@ -181,8 +181,13 @@ constexpr int kMaxPackedPieces = 4;
 
 void PackHands(const u8 counts[kHandTypes], u32& word0, u32& word1);
 void UnpackHands(u32 word0, u32 word1, u8 counts[kHandTypes]);
-// 0 for a type outside 0..6.
-int HandCount(u32 word0, u32 word1, int type);
+// 0 for a type outside 0..6. Inline: the drop generators ask it for every
+// type at every node.
+inline int HandCount(u32 word0, u32 word1, int type) {
+    if (type == kPawn) return BitLength(word0);
+    if (type < 1 || type >= kHandTypes) return 0;
+    return BitLength((word1 >> (4 * type + 4)) & 15);
+}
 
 // ---------------------------------------------------------------------------
 // Slider records

@@ -8,7 +8,7 @@ namespace {
 
 std::string SquareName(Square sq) {
     char text[48];
-    std::snprintf(text, sizeof text, "%d%d(sq %d)", SquareColumn(sq) + 1, SquareRow(sq) + 1, sq);
+    std::snprintf(text, sizeof text, "%d%d(sq %d)", SquareColumn(sq) + 1, SquareRow(sq) + 1, static_cast<int>(sq));
     return text;
 }
 
