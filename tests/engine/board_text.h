@@ -64,19 +64,6 @@ inline CShogiPosition Position(const std::array<const char*, 9>& rows, const Han
 
 using Rows = std::array<const char*, 9>;
 
-// The even start.
-const Rows kEven = {{
-    "l n s g k g s n l",
-    ". b . . . . . r .",
-    "p p p p p p p p p",
-    ". . . . . . . . .",
-    ". . . . . . . . .",
-    ". . . . . . . . .",
-    "P P P P P P P P P",
-    ". R . . . . . B .",
-    "L N S G K G S N L",
-}};
-
 // A middle game with promoted pieces and both kings castled (the tests give
 // it their own hands).
 const Rows kMiddleGame = {{

@@ -8,6 +8,7 @@
 #include "board_text.h"
 #include "position.h"
 #include "position_check.h"
+#include "positions.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ const HandicapDiagram kSetUps[] = {
 };
 
 std::array<u8, kBoardSize> Diagram(const HandicapDiagram& s) {
-    auto board = test_board::Walled(test_board::kEven);
+    std::array<u8, kBoardSize> board;
+    const CShogiPosition even = positions::Get("even");
+    std::memcpy(board.data(), even.board, kBoardSize);
     std::string removed = s.removed;
     if (removed == "all") {
         for (int i = 0; i < kSquareCount; ++i) {

@@ -59,7 +59,6 @@ const std::array<const char*, 9> kFourLances = {{
 }};
 
 using test_board::kMiddleGame;
-using test_board::kEven;
 
 // The attack words that the pieces compute one by one, OR-ed together.
 u32 AttackWordByPieces(const CShogiPosition& p, int side, int target) {
@@ -156,8 +155,8 @@ TEST(PositionAttacks, FourLancesTakeTheLanceRecords) {
 }
 
 TEST(PositionAttacks, PieceAttackBitsAgreeWithTheTables) {
-    for (const auto* rows : {&kPins, &kMiddleGame, &kEven, &kFourLances}) {
-        CShogiPosition p = Position(*rows);
+    for (const CShogiPosition& p : {Position(kPins), Position(kMiddleGame), positions::Get("even"),
+                                    Position(kFourLances)}) {
         for (int side = 0; side < 2; ++side) {
             for (int i = 0; i < kSquareCount; ++i) {
                 Square sq = NthSquare(i);
@@ -403,7 +402,7 @@ std::vector<CShogiPosition> VariedPositions() {
     list.push_back(Position(kPins));
     list.push_back(Position(kFourLances));
     list.push_back(positions::Get("middle game"));
-    list.push_back(Position(kEven));
+    list.push_back(positions::Get("even"));
     return list;
 }
 
