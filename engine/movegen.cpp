@@ -120,6 +120,27 @@ bool MayCheckDirectly(int side, Square sq, int kind, Square king) {
     }
 }
 
+// A set of internal squares, one bit each.
+class SquareSet {
+public:
+    void Add(Square sq) { words_[sq >> 5] |= u32{1} << (sq & 31); }
+    bool Has(Square sq) const { return words_[sq >> 5] >> (sq & 31) & 1; }
+    // The squares in increasing order; returns how many.
+    int Write(u8* out) const {
+        int n = 0;
+        for (int w = 0; w < kWords; ++w) {
+            for (u32 bits = words_[w]; bits; bits &= bits - 1) {
+                out[n++] = static_cast<u8>(32 * w + LowestBit(bits));
+            }
+        }
+        return n;
+    }
+
+private:
+    static constexpr int kWords = (kLastSquare + 32) / 32;
+    u32 words_[kWords] = {};
+};
+
 template <typename Entry>
 void Put(Entry* list, int& n, int from, Square to, int promote) {
     ShogiInternalMove& m = list[n++].move;
@@ -159,13 +180,12 @@ public:
         u16 kinds[kBoardSize] = {};
         MarkCheckSquares(king, kinds);
         u8 pieces[kSquareCount];
-        u8 uncovering[kDirections];
-        int uncoveringCount = 0;
-        const int count = CheckingPieces(king, pieces, uncovering, uncoveringCount);
+        SquareSet uncovering;
+        const int count = CheckingPieces(king, pieces, uncovering);
         for (int i = 0; i < count; ++i) {
             const Square sq = Square{pieces[i]};
             const int kind = PieceKind(p_.At(sq));
-            if (std::find(uncovering, uncovering + uncoveringCount, sq) != uncovering + uncoveringCount) {
+            if (uncovering.Has(sq)) {
                 const int first = n_;
                 checkKinds_ = nullptr;
                 if (kind == kKing) KingMoves(sq);
@@ -280,27 +300,25 @@ private:
     // Squares of side's pieces that can have a checking move, in square
     // order: the steppers near enough to the king, every slider, and the
     // first piece on each of the king's lines, which uncovers a check when
-    // one of side's sliders stands behind it (those also go to uncovering).
-    // A piece further along a line uncovers nothing.
-    int CheckingPieces(Square king, u8* out, u8* uncovering, int& uncoveringCount) const {
-        int n = 0;
+    // one of side's sliders stands behind it (those are also marked in
+    // uncovering). A piece further along a line uncovers nothing. The
+    // squares are gathered in a set by internal square, which gives the
+    // order without a sort and takes a piece found twice once.
+    int CheckingPieces(Square king, u8* out, SquareSet& uncovering) const {
+        SquareSet found;
         const int row = SquareRow(king), column = SquareColumn(king);
         const int top = std::max(0, side_ == kSente ? row - 2 : row - 4);
         const int bottom = std::min(8, side_ == kSente ? row + 4 : row + 2);
         const int left = std::max(0, column - 2), right = std::min(8, column + 2);
-        auto inBox = [&](Square sq) {
-            return SquareRow(sq) >= top && SquareRow(sq) <= bottom && SquareColumn(sq) >= left &&
-                   SquareColumn(sq) <= right;
-        };
         auto own = [&](int code) { return kOwnPieces.own[side_][code & (kPieceCodes - 1)]; };
         for (int r = top; r <= bottom; ++r) {
             for (int c = left; c <= right; ++c) {
                 const int code = p_.At(MakeSquare(r, c));
-                if (own(code) && !IsSliderKind(PieceKind(code))) out[n++] = static_cast<u8>(MakeSquare(r, c));
+                if (own(code) && !IsSliderKind(PieceKind(code))) found.Add(MakeSquare(r, c));
             }
         }
         for (const ShogiSliderRecord& slider : p_.sliders) {
-            if (slider.square != kNoSquare && slider.side == side_) out[n++] = slider.square;
+            if (slider.square != kNoSquare && slider.side == side_) found.Add(Square{slider.square});
         }
         for (int d = 0; d < kDirections; ++d) {
             const int step = kDirectionOffset[d];
@@ -308,11 +326,10 @@ private:
             while (p_.At(sq) == kEmpty) sq += step;
             const int code = p_.At(sq);
             if (!own(code)) continue;
-            if (p_.AttacksOn(side_, sq) & SlideBit(d ^ 4)) uncovering[uncoveringCount++] = static_cast<u8>(sq);
-            if (!IsSliderKind(PieceKind(code)) && !inBox(sq)) out[n++] = static_cast<u8>(sq);
+            if (p_.AttacksOn(side_, sq) & SlideBit(d ^ 4)) uncovering.Add(sq);
+            if (!IsSliderKind(PieceKind(code))) found.Add(sq);
         }
-        std::sort(out, out + n);
-        return n;
+        return found.Write(out);
     }
 
     bool Checks(Square to, int kind) const {
