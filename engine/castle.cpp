@@ -87,7 +87,7 @@ constexpr u32 SetFlags(u32 code, u32 flags) { return (code & ~kFormationFlags) |
 struct SideScan {
     u32 family = 0;  // with the ranging file
     int advanced = 0;
-    Square king = Square{-1};   // squares in the side's own view
+    Square king = Square{-1};  // squares in the side's own view
     Square rook = Square{-1};
 };
 
