@@ -22,7 +22,7 @@ namespace {
 constexpr wchar_t kModelDir[] = L".\\data\\graphics\\xfiles\\";
 constexpr wchar_t kSheetName[] = L"turntables.bmp";
 
-constexpr int kTile = 192;
+constexpr int kTile = 256;
 constexpr int kLabelHeight = 20;
 constexpr int kGap = 12;
 constexpr int kViewsPerModel = 4;
@@ -52,7 +52,7 @@ struct View {
     float azimuth;
     float elevation;
 };
-constexpr View kAround[kViewsPerModel] = {{0.0f, 20.0f}, {90.0f, 20.0f}, {180.0f, 20.0f}, {270.0f, 20.0f}};
+constexpr View kAround[kViewsPerModel] = {{0.0f, 30.0f}, {90.0f, 30.0f}, {180.0f, 30.0f}, {270.0f, 30.0f}};
 // Pieces lie flat with the kanji up: steep views, the last from below for
 // the promoted side.
 constexpr View kFlat[kViewsPerModel] = {{0.0f, 55.0f}, {90.0f, 35.0f}, {180.0f, 35.0f}, {0.0f, -55.0f}};
@@ -125,7 +125,8 @@ struct Sphere {
 };
 
 // Vertex positions as the next draw places them: rigid meshes through their
-// frames, skinned ones in the model space of their bind pose.
+// frames, skinned ones as the last draw left them (the bind pose before the
+// first).
 void CollectPoints(const HierarchyFrame* frame, std::vector<D3DXVECTOR3>& points) {
     for (; frame; frame = static_cast<const HierarchyFrame*>(frame->pFrameSibling)) {
         for (const D3DXMESHCONTAINER* raw = frame->pMeshContainer; raw; raw = raw->pNextMeshContainer) {
@@ -303,6 +304,15 @@ protected:
         return model;
     }
 
+    // Skinned vertices take the pose only when drawn: one unseen frame from
+    // the bind pose's sphere, then the sphere of what it drew, so that a
+    // seated figure fills its tiles like a standing one.
+    bool PosedSphere(D3DXObject& model, Sphere* sphere) {
+        if (!BoundingSphere(model, sphere)) return false;
+        DrawView(model, *sphere, kAround[0]);
+        return BoundingSphere(model, sphere);
+    }
+
     gfxtest::Image DrawView(D3DXObject& model, const Sphere& sphere, const View& view) {
         gfxtest::Image image;
         LookFrom(sphere, view);
@@ -339,7 +349,7 @@ TEST_F(ModelTurntable, EveryModelLoadsAndShowsFromEverySide) {
             sheet.Label(std::wstring(spec.name) + L": does not load", left, top);
             continue;
         }
-        if (!BoundingSphere(*model, &sphere)) {
+        if (!PosedSphere(*model, &sphere)) {
             ADD_FAILURE() << "has no vertices";
             sheet.Label(std::wstring(spec.name) + L": no vertices", left, top);
             continue;
