@@ -102,8 +102,9 @@ std::vector<ModelSpec> ModelsToShow(std::vector<std::wstring>& extraNames) {
         do {
             std::wstring name = found.cFileName;
             name.resize(name.size() - 2);
-            const bool known = std::any_of(std::begin(kModels), std::end(kModels),
-                                           [&](const ModelSpec& spec) { return _wcsicmp(spec.name, name.c_str()) == 0; });
+            const bool known = std::any_of(std::begin(kModels), std::end(kModels), [&](const ModelSpec& spec) {
+                return _wcsicmp(spec.name, name.c_str()) == 0;
+            });
             if (!known) extraNames.push_back(name);
         } while (FindNextFileW(search, &found));
         FindClose(search);
@@ -178,7 +179,8 @@ int DrawnPixels(const gfxtest::Image& image) {
     int drawn = 0;
     for (uint32_t pixel : image.pixels) {
         for (int shift : {0, 8, 16}) {
-            const int difference = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((kBackground >> shift) & 0xFF);
+            const int difference =
+                static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((kBackground >> shift) & 0xFF);
             if (std::abs(difference) > kBackgroundTolerance) {
                 ++drawn;
                 break;
@@ -254,7 +256,8 @@ private:
 class ModelTurntable : public testing::Test {
 protected:
     void SetUp() override {
-        const std::wstring failure = gfxtest::Thrown([this] { device_ = std::make_unique<gfxtest::TestDevice>(kTile, kTile); });
+        const std::wstring failure =
+            gfxtest::Thrown([this] { device_ = std::make_unique<gfxtest::TestDevice>(kTile, kTile); });
         ASSERT_TRUE(failure.empty()) << Narrow(failure);
         ClearParameters clear;
         clear.Color = 0xFF000000 | kBackground;
@@ -343,12 +346,12 @@ TEST_F(ModelTurntable, EveryModelLoadsAndShowsFromEverySide) {
         UseLight(*spec.light);
         std::wstring failure;
         std::unique_ptr<D3DXObject> model = Load(spec, &failure);
-        Sphere sphere = {};
         if (!model) {
             ADD_FAILURE() << "does not load: " << Narrow(failure);
             sheet.Label(std::wstring(spec.name) + L": does not load", left, top);
             continue;
         }
+        Sphere sphere = {};
         if (!PosedSphere(*model, &sphere)) {
             ADD_FAILURE() << "has no vertices";
             sheet.Label(std::wstring(spec.name) + L": no vertices", left, top);
@@ -365,13 +368,12 @@ TEST_F(ModelTurntable, EveryModelLoadsAndShowsFromEverySide) {
                 << "shows nothing from azimuth " << view.azimuth << ", elevation " << view.elevation;
             sheet.Paste(image, left + v * kTile, top + kLabelHeight);
         }
-        model->Release();
     }
     const std::wstring dir = KV_REVIEW_DIR;
     CreateDirectoryW(dir.c_str(), nullptr);
     const std::wstring path = dir + L"\\" + kSheetName;
     gfxtest::WriteBmp(path, sheet.Pixels());
-    EXPECT_EQ(GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES, true) << "no sheet at " << Narrow(path);
+    EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "no sheet at " << Narrow(path);
 }
 
 }  // namespace
