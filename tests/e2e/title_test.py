@@ -285,7 +285,9 @@ def title_screen():
         game.wait_image(lambda im: all(title_button_look(game, im, name, tolerance=3 * SHOWS) == PRESSED
                                        for name in TITLE_BUTTONS),
                         5, "the three buttons' pressed looks after Start")
-        game.wait_image(lambda im: white_share(im) > 0.9, 5, "the white fade after Start")
+        # The last, nearly white frames last a fraction of a second: any
+        # picture well on the way to white counts.
+        game.wait_image(lambda im: kvgame.mean_level(im) > 200, 5, "the white fade after Start")
         # ...and the game leads on to the scene after the title, still running.
         game.wait_image(lambda im: white_share(im) < 0.5, 30, "the scene after the title")
         check(game.running(), "the game ended after Start")
@@ -317,8 +319,8 @@ def options_rows():
         dialog.step("think", False, 5)
         dialog.wait_values({"think": 1})
         dialog.step("think", True, 8)
-        image = game.capture()
-        check(dialog.values(image)["think"] == 9 and dialog.tens_hidden(image), "think time 9 shows two digits")
+        dialog.wait_values({"think": 9})
+        check(dialog.tens_hidden(game.capture()), "think time 9 shows two digits")
         dialog.step("think", True, 1)
         dialog.wait_values({"think": 10})
         dialog.step("think", True, 51)
