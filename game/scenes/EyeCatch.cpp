@@ -7,6 +7,7 @@
 #include "graphics/D3DXToonShadedObject.h"
 #include "graphics/DirectX9.h"
 #include "scenes/Fade.h"
+#include "scenes/SceneView.h"
 #include "sound/Sound.h"
 
 int32_t EyeCatchSceneState = 0;
@@ -23,7 +24,6 @@ const wchar_t kRillaAnnouncerPath[] = L".\\data\\graphics\\xfiles\\rilla_seiza_a
 const char kMusicPath[] = ".\\data\\sounds\\eyecatch.ogg";
 const char kCameraMark[] = "Camera";
 constexpr int kPlayOnce = 0;
-constexpr D3DCOLOR kOpaqueWhite = 0xFFFFFFFF;
 constexpr D3DCOLOR kOpaqueBlack = 0xFF000000;
 
 // The stage and the station run their cameras at a fraction of the scene's
@@ -85,22 +85,12 @@ void EyeCatch::SetUpView() {
     light.Direction = {1.0f, -1.0f, 1.0f};
     Light = new D3DLight;
     Light->Create(light);
+    // The title's front view, but far enough for the whole stage.
+    SetUpFrontView();
     float fieldOfView = 0.7853982f;
     float nearPlane = 0.5f;
     float farPlane = 100.0f;
     TheDirectX9.SetProjection(&fieldOfView, &nearPlane, &farPlane);
-    D3DXMATRIX world;
-    D3DXMatrixIdentity(&world);
-    TheDirectX9.SafeSetTransform(D3DTS_WORLD, &world);
-    D3DMATERIAL9 material = {};
-    material.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
-    material.Ambient = {0.7f, 0.7f, 0.7f, 0.0f};
-    TheDirectX9.SafeSetMaterial(&material);
-    const D3DXMATRIX view = DefaultView();
-    TheDirectX9.SafeSetTransform(D3DTS_VIEW, &view);
-    ClearParameters clear;
-    clear.Color = kOpaqueWhite;
-    TheDirectX9.SetClearParameters(clear);
     TheDirectX9.SafeSetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
 }
 
