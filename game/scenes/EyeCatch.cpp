@@ -77,20 +77,9 @@ EyeCatch::EyeCatch()
 EyeCatch::~EyeCatch() { ReleaseScene(); }
 
 void EyeCatch::SetUpView() {
-    TheDirectX9.SafeSetRenderState(D3DRS_LIGHTING, TRUE);
-    D3DLIGHT9 light = {};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
-    light.Ambient = {0.5f, 0.5f, 0.5f, 0.0f};
-    light.Direction = {1.0f, -1.0f, 1.0f};
-    Light = new D3DLight;
-    Light->Create(light);
+    CreateSceneLight(Light, 0.5f, {1.0f, -1.0f, 1.0f});
     // The title's front view, but far enough for the whole stage.
-    SetUpFrontView();
-    float fieldOfView = 0.7853982f;
-    float nearPlane = 0.5f;
-    float farPlane = 100.0f;
-    TheDirectX9.SetProjection(&fieldOfView, &nearPlane, &farPlane);
+    SetUpSceneView(0.5f, 100.0f, D3DXVECTOR3(0.0f, 0.0f, -3.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
     TheDirectX9.SafeSetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
 }
 

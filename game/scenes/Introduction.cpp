@@ -8,6 +8,7 @@
 #include "graphics/DirectX9.h"
 #include "scenes/Fade.h"
 #include "scenes/Fukidasi.h"
+#include "scenes/SceneView.h"
 #include "sound/Sound.h"
 
 int32_t IntroductionSceneState = 0;
@@ -21,7 +22,6 @@ const wchar_t kStagePath[] = L".\\data\\graphics\\xfiles\\stage.x";
 const wchar_t kFigure0Path[] = L".\\data\\graphics\\xfiles\\rilla_news.x";
 const wchar_t kFigure1Path[] = L".\\data\\graphics\\xfiles\\sobelin_news.x";
 constexpr int kEndlessLoops = -1;
-constexpr D3DCOLOR kOpaqueWhite = 0xFFFFFFFF;
 
 // The presenters stand either side of the middle, turned a little toward
 // each other: presenter 0 right, presenter 1 left.
@@ -82,29 +82,8 @@ Introduction::Introduction()
 Introduction::~Introduction() { ReleaseScene(); }
 
 void Introduction::SetUpView() {
-    TheDirectX9.SafeSetRenderState(D3DRS_LIGHTING, TRUE);
-    D3DLIGHT9 light = {};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
-    light.Ambient = {0.2f, 0.2f, 0.2f, 0.0f};
-    light.Direction = {-1.0f, -1.0f, 1.0f};
-    Light = new D3DLight;
-    Light->Create(light);
-    float fieldOfView = 0.7853982f;
-    float nearPlane = 0.01f;
-    float farPlane = 100.0f;
-    TheDirectX9.SetProjection(&fieldOfView, &nearPlane, &farPlane);
-    D3DXMATRIX world;
-    D3DXMatrixIdentity(&world);
-    TheDirectX9.SafeSetTransform(D3DTS_WORLD, &world);
-    D3DMATERIAL9 material = {};
-    material.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
-    material.Ambient = {0.7f, 0.7f, 0.7f, 0.0f};
-    TheDirectX9.SafeSetMaterial(&material);
-    SetView(D3DXVECTOR3(0.0f, 1.0f, -1.0f), D3DXVECTOR3(0.0f, 1.0f, 0.0f));
-    ClearParameters clear;
-    clear.Color = kOpaqueWhite;
-    TheDirectX9.SetClearParameters(clear);
+    CreateSceneLight(Light, 0.2f, {-1.0f, -1.0f, 1.0f});
+    SetUpSceneView(0.01f, 100.0f, D3DXVECTOR3(0.0f, 1.0f, -1.0f), D3DXVECTOR3(0.0f, 1.0f, 0.0f));
     TheDirectX9.SafeSetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
 }
 

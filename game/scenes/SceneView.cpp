@@ -1,7 +1,6 @@
 #include "scenes/SceneView.h"
 
-#include <d3dx9.h>
-
+#include "graphics/D3DLight.h"
 #include "graphics/DirectX9.h"
 
 namespace {
@@ -10,10 +9,19 @@ constexpr D3DCOLOR kOpaqueWhite = 0xFFFFFFFF;
 
 }  // namespace
 
-void SetUpFrontView() {
+void CreateSceneLight(D3DLight*& light, float ambient, const D3DVECTOR& direction) {
+    TheDirectX9.SafeSetRenderState(D3DRS_LIGHTING, TRUE);
+    D3DLIGHT9 description = {};
+    description.Type = D3DLIGHT_DIRECTIONAL;
+    description.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
+    description.Ambient = {ambient, ambient, ambient, 0.0f};
+    description.Direction = direction;
+    light = new D3DLight;
+    light->Create(description);
+}
+
+void SetUpSceneView(float nearPlane, float farPlane, const D3DXVECTOR3& eye, const D3DXVECTOR3& target) {
     float fieldOfView = 0.7853982f;
-    float nearPlane = 0.5f;
-    float farPlane = 5.0f;
     TheDirectX9.SetProjection(&fieldOfView, &nearPlane, &farPlane);
     D3DXMATRIX world;
     D3DXMatrixIdentity(&world);
@@ -22,13 +30,15 @@ void SetUpFrontView() {
     material.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
     material.Ambient = {0.7f, 0.7f, 0.7f, 0.0f};
     TheDirectX9.SafeSetMaterial(&material);
-    D3DXVECTOR3 eye(0.0f, 0.0f, -3.0f);
-    D3DXVECTOR3 target(0.0f, 0.0f, 0.0f);
-    D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
     D3DXMATRIX view;
     D3DXMatrixLookAtLH(&view, &eye, &target, &up);
     TheDirectX9.SafeSetTransform(D3DTS_VIEW, &view);
     ClearParameters clear;
     clear.Color = kOpaqueWhite;
     TheDirectX9.SetClearParameters(clear);
+}
+
+void SetUpFrontView() {
+    SetUpSceneView(0.5f, 5.0f, D3DXVECTOR3(0.0f, 0.0f, -3.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
 }

@@ -1,6 +1,20 @@
 #pragma once
+// The set-up the 3D scenes share: a white directional light, and a camera
+// with the world at the origin, a grey material and frames cleared to white.
+// What a scene sets stays in force for the next scene until that scene sets
+// its own.
+#include <d3dx9.h>
+
+class D3DLight;
+
+// Lighting on, and a white directional light with the given ambient level
+// and direction in light. The pointer is stored before the light is made,
+// so a failure leaves it to the caller's release.
+void CreateSceneLight(D3DLight*& light, float ambient, const D3DVECTOR& direction);
+// A 45-degree projection with the given depth range, a left-handed look-at
+// camera from eye to target, the world at the origin, a grey material and a
+// white clear.
+void SetUpSceneView(float nearPlane, float farPlane, const D3DXVECTOR3& eye, const D3DXVECTOR3& target);
 // The view that the logo and the title set up alike: a camera three units in
-// front of the origin looking at it (45 degrees, near 0.5, far 5), the world
-// at the origin, a grey material, and frames cleared to white. It stays in
-// force for the next scene until that scene sets its own.
+// front of the origin looking at it (near 0.5, far 5).
 void SetUpFrontView();

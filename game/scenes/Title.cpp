@@ -158,14 +158,7 @@ void Title::LoadPieces() {
 }
 
 void Title::SetUpView() {
-    TheDirectX9.SafeSetRenderState(D3DRS_LIGHTING, TRUE);
-    D3DLIGHT9 light = {};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
-    light.Ambient = {0.5f, 0.5f, 0.5f, 0.0f};
-    light.Direction = {1.0f, -1.0f, 1.0f};
-    Light = new D3DLight;
-    Light->Create(light);
+    CreateSceneLight(Light, 0.5f, {1.0f, -1.0f, 1.0f});
     SetUpFrontView();
     TheDirectX9.SafeSetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
 }
