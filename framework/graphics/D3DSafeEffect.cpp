@@ -1,10 +1,11 @@
 #include "graphics/D3DSafeEffect.h"
 
-#include <algorithm>
 #include <cwchar>
 
 #include "graphics/DirectX9.h"
+#include "graphics/EffectLoader.h"
 #include "graphics/FailureMessage.h"
+#include "graphics/SharedEntries.h"
 
 namespace {
 
@@ -18,30 +19,21 @@ std::vector<D3DSafeEffectEntry*>& Registry() {
 D3DSafeEffectEntry::D3DSafeEffectEntry() : Effect(nullptr), Name(), ReferenceCount(1) {}
 
 void D3DSafeEffectEntry::Release() {
-    if (ReferenceCount > 0) {
-        --ReferenceCount;
-    }
-    if (ReferenceCount == 0 && Effect != nullptr) {
-        Effect->Release();
-        Effect = nullptr;
-    }
+    sharedentries::LowerCount(ReferenceCount, Effect);
 }
 
 D3DSafeEffect::D3DSafeEffect() : Entry(nullptr) {}
 
 void D3DSafeEffect::CreateEffect(const wchar_t* path) {
     auto& registry = Registry();
-    for (D3DSafeEffectEntry* entry : registry) {
-        if (std::wcscmp(entry->Name, path) == 0) {
-            ++entry->ReferenceCount;
-            Entry = entry;
-            return;
-        }
+    Entry = sharedentries::Share(registry, path);
+    if (Entry != nullptr) {
+        return;
     }
     IDirect3DDevice9* device = DirectX9::GetDevice();
     D3DSafeEffectEntry* entry = new D3DSafeEffectEntry();
     if (std::wcslen(path) >= D3DSafeEffectEntry::NAME_LENGTH || device == nullptr ||
-        FAILED(D3DXCreateEffectFromFileW(device, path, nullptr, nullptr, 0, nullptr, &entry->Effect, nullptr))) {
+        FAILED(EffectLoader::CreateFromFile(device, path, &entry->Effect))) {
         delete entry;
         Entry = nullptr;
         ThrowFormattedFailure(L"Failed D3DSafeEffect::CreateEffect D3DXCreateEffectFromFile[%ls]", path);
@@ -55,14 +47,7 @@ void D3DSafeEffect::Release() {
     if (Entry == nullptr) {
         return;
     }
-    Entry->Release();
-    if (Entry->ReferenceCount > 0) {
-        return;
-    }
-    auto& registry = Registry();
-    registry.erase(std::remove(registry.begin(), registry.end(), Entry), registry.end());
-    delete Entry;
-    Entry = nullptr;
+    sharedentries::Drop(Registry(), Entry);
 }
 
 ID3DXEffect* D3DSafeEffect::GetEffect() const {

@@ -1,12 +1,12 @@
 #include "graphics/D3DSafeTexture.h"
 
-#include <algorithm>
 #include <cwchar>
 
 #include <d3dx9.h>
 
 #include "graphics/DirectX9.h"
 #include "graphics/FailureMessage.h"
+#include "graphics/SharedEntries.h"
 
 namespace {
 
@@ -37,25 +37,16 @@ D3DSafeTextureEntry::D3DSafeTextureEntry()
       Format(D3DFMT_UNKNOWN), Pool(D3DPOOL_MANAGED) {}
 
 void D3DSafeTextureEntry::Release() {
-    if (ReferenceCount > 0) {
-        --ReferenceCount;
-    }
-    if (ReferenceCount == 0 && Texture != nullptr) {
-        Texture->Release();
-        Texture = nullptr;
-    }
+    sharedentries::LowerCount(ReferenceCount, Texture);
 }
 
 D3DSafeTexture::D3DSafeTexture() : Entry(nullptr), Stage(-1) {}
 
 void D3DSafeTexture::CreateTexture(const wchar_t* path) {
     auto& registry = Registry();
-    for (D3DSafeTextureEntry* entry : registry) {
-        if (std::wcscmp(entry->Name, path) == 0) {
-            ++entry->ReferenceCount;
-            Entry = entry;
-            return;
-        }
+    Entry = sharedentries::Share(registry, path);
+    if (Entry != nullptr) {
+        return;
     }
     // A name that does not fit the entry could never be found again by it.
     IDirect3DDevice9* device = DirectX9::GetDevice();
@@ -101,14 +92,7 @@ void D3DSafeTexture::Release() {
         // device's own reference must go for the texture to be released.
         DirectX9::ForgetTextureEntry(Entry);
     }
-    Entry->Release();
-    if (Entry->ReferenceCount > 0) {
-        return;
-    }
-    auto& registry = Registry();
-    registry.erase(std::remove(registry.begin(), registry.end(), Entry), registry.end());
-    delete Entry;
-    Entry = nullptr;
+    sharedentries::Drop(Registry(), Entry);
 }
 
 IDirect3DTexture9* D3DSafeTexture::GetTexture() const {

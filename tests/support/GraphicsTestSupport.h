@@ -74,6 +74,17 @@ std::wstring ScratchDir();
 template <typename Draw>
 bool DrawFrame(Draw draw);
 
+// The wide message that the action throws, or "" when it throws none.
+template <typename Action>
+std::wstring Thrown(Action action) {
+    try {
+        action();
+    } catch (const wchar_t* message) {
+        return message;
+    }
+    return L"";
+}
+
 }  // namespace gfxtest
 
 #include "graphics/DirectX9.h"

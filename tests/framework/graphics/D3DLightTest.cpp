@@ -11,15 +11,7 @@
 
 namespace {
 
-template <typename Action>
-std::wstring Thrown(Action action) {
-    try {
-        action();
-    } catch (const wchar_t* message) {
-        return message;
-    }
-    return L"";
-}
+using gfxtest::Thrown;
 
 D3DLIGHT9 Directional(float x) {
     D3DLIGHT9 light = {};

@@ -12,16 +12,9 @@
 
 namespace {
 
-using gfxtest::CountingDevicePlatform;
+using gfxtest::Thrown;
 
-std::wstring Thrown(void (*action)()) {
-    try {
-        action();
-    } catch (const wchar_t* message) {
-        return message;
-    }
-    return L"";
-}
+using gfxtest::CountingDevicePlatform;
 
 void ClearTo(D3DCOLOR color) {
     ClearParameters clear;

@@ -15,17 +15,9 @@
 
 namespace {
 
-using gfxtest::CountingDevicePlatform;
+using gfxtest::Thrown;
 
-template <typename Action>
-std::wstring Thrown(Action action) {
-    try {
-        action();
-    } catch (const wchar_t* message) {
-        return message;
-    }
-    return L"";
-}
+using gfxtest::CountingDevicePlatform;
 
 class StateCacheTest : public ::testing::Test {
 protected:
