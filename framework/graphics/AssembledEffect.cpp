@@ -353,22 +353,7 @@ void AssembledEffect::RestoreState() {
 }
 
 STDMETHODIMP AssembledEffect::QueryInterface(REFIID riid, void** out) {
-    if (!out) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ID3DXEffect) {
-        *out = static_cast<ID3DXEffect*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) AssembledEffect::AddRef() { return ++references_; }
-
-STDMETHODIMP_(ULONG) AssembledEffect::Release() {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
+    return QueryAs(riid, IID_ID3DXEffect, out);
 }
 
 STDMETHODIMP AssembledEffect::GetDesc(D3DXEFFECT_DESC* desc) {

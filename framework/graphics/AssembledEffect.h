@@ -8,21 +8,20 @@
 // lookup methods return; the methods the game does not need answer E_NOTIMPL.
 #include "graphics/EffectFileReader.h"
 
+#include "graphics/ComObject.h"
+
 #include <windows.h>
 #include <d3dx9.h>
 #include <string>
 #include <vector>
 
-class AssembledEffect : public ID3DXEffect {
+class AssembledEffect : public ComObject<ID3DXEffect> {
 public:
     // Reads and assembles; on failure returns the code and leaves *effect null.
     static HRESULT Create(IDirect3DDevice9* device, const std::string& text, ID3DXEffect** effect);
     static HRESULT CreateFromFile(IDirect3DDevice9* device, const wchar_t* path, ID3DXEffect** effect);
 
-    // IUnknown
     STDMETHOD(QueryInterface)(REFIID riid, void** out) override;
-    STDMETHOD_(ULONG, AddRef)() override;
-    STDMETHOD_(ULONG, Release)() override;
     // ID3DXBaseEffect
     STDMETHOD(GetDesc)(D3DXEFFECT_DESC* desc) override;
     STDMETHOD(GetParameterDesc)(D3DXHANDLE parameter, D3DXPARAMETER_DESC* desc) override;
@@ -139,7 +138,7 @@ private:
     };
 
     explicit AssembledEffect(IDirect3DDevice9* device);
-    virtual ~AssembledEffect();
+    ~AssembledEffect() override;
     HRESULT Build(const EffectFileInfo& info);
     Parameter* FindParameter(D3DXHANDLE handle);
     Technique* FindTechnique(D3DXHANDLE handle);
@@ -148,7 +147,6 @@ private:
     void SaveState(const Technique& technique);
     void RestoreState();
 
-    ULONG references_ = 1;
     IDirect3DDevice9* device_;
     std::vector<Parameter> parameters_;
     std::vector<Technique> techniques_;

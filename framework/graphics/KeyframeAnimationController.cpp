@@ -50,22 +50,7 @@ KeyframeAnimationController::~KeyframeAnimationController() {
 }
 
 STDMETHODIMP KeyframeAnimationController::QueryInterface(REFIID riid, void** out) {
-    if (!out) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ID3DXAnimationController) {
-        *out = static_cast<ID3DXAnimationController*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) KeyframeAnimationController::AddRef() { return ++references_; }
-
-STDMETHODIMP_(ULONG) KeyframeAnimationController::Release() {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
+    return QueryAs(riid, IID_ID3DXAnimationController, out);
 }
 
 STDMETHODIMP_(UINT) KeyframeAnimationController::GetMaxNumAnimationOutputs() { return maxOutputs_; }

@@ -8,21 +8,20 @@
 // Blending: every enabled track of non-zero weight takes part, whatever its
 // priority; scale and translation are weighted means, rotations are slerped
 // in the same proportions. Event keys and callbacks are not supported.
+#include "graphics/ComObject.h"
+
 #include <windows.h>
 #include <d3dx9.h>
 #include <string>
 #include <vector>
 
-class KeyframeAnimationController : public ID3DXAnimationController {
+class KeyframeAnimationController : public ComObject<ID3DXAnimationController> {
 public:
     // Starts with one reference; every track empty, disabled, weight and
     // speed 1, low priority.
     KeyframeAnimationController(UINT maxOutputs, UINT maxSets, UINT maxTracks, UINT maxEvents);
 
-    // IUnknown
     STDMETHOD(QueryInterface)(REFIID riid, void** out) override;
-    STDMETHOD_(ULONG, AddRef)() override;
-    STDMETHOD_(ULONG, Release)() override;
 
     // ID3DXAnimationController
     STDMETHOD_(UINT, GetMaxNumAnimationOutputs)() override;
@@ -81,11 +80,10 @@ private:
         std::vector<int> AnimationOfOutput;  // per output, -1 = not animated
     };
 
-    virtual ~KeyframeAnimationController();
+    ~KeyframeAnimationController() override;
     void MapOutputs(Track& track);
     void WritePose();
 
-    ULONG references_ = 1;
     UINT maxOutputs_, maxSets_, maxEvents_;
     double time_ = 0.0;
     float priorityBlend_ = 0.0f;

@@ -49,22 +49,7 @@ KeyframeAnimationSet::KeyframeAnimationSet(const XAnimationSet& set, double tick
 }
 
 STDMETHODIMP KeyframeAnimationSet::QueryInterface(REFIID riid, void** out) {
-    if (!out) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ID3DXAnimationSet) {
-        *out = static_cast<ID3DXAnimationSet*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) KeyframeAnimationSet::AddRef() { return ++references_; }
-
-STDMETHODIMP_(ULONG) KeyframeAnimationSet::Release() {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
+    return QueryAs(riid, IID_ID3DXAnimationSet, out);
 }
 
 STDMETHODIMP_(const char*) KeyframeAnimationSet::GetName() { return name_.c_str(); }

@@ -5,20 +5,19 @@
 // animation controller.
 #include "graphics/XAnimationReader.h"
 
+#include "graphics/ComObject.h"
+
 #include <windows.h>
 #include <d3dx9.h>
 #include <string>
 #include <vector>
 
-class KeyframeAnimationSet : public ID3DXAnimationSet {
+class KeyframeAnimationSet : public ComObject<ID3DXAnimationSet> {
 public:
     // Starts with one reference.
     KeyframeAnimationSet(const XAnimationSet& set, double ticksPerSecond);
 
-    // IUnknown
     STDMETHOD(QueryInterface)(REFIID riid, void** out) override;
-    STDMETHOD_(ULONG, AddRef)() override;
-    STDMETHOD_(ULONG, Release)() override;
 
     // ID3DXAnimationSet
     STDMETHOD_(const char*, GetName)() override;
@@ -37,9 +36,8 @@ public:
     static D3DXQUATERNION Sample(const std::vector<D3DXKEY_QUATERNION>& keys, float ticks);
 
 private:
-    virtual ~KeyframeAnimationSet() = default;
+    ~KeyframeAnimationSet() override = default;
 
-    ULONG references_ = 1;
     std::string name_;
     std::vector<XAnimation> animations_;
     double ticksPerSecond_;

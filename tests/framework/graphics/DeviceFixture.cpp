@@ -1,49 +1,18 @@
 #include "DeviceFixture.h"
 
-#include <cstring>
-#include <string>
-
-HWND DeviceTest::window_ = nullptr;
-
-namespace {
-
-int NoBox(HWND, const wchar_t*, const wchar_t*, UINT) { return IDOK; }
-
-}  // namespace
+std::unique_ptr<gfxtest::TestDevice> DeviceTest::device_;
 
 void DeviceTest::SetUpTestSuite() {
-    DirectX9::Platform platform = DirectX9::SystemPlatform();
-    platform.messageBox = NoBox;
-    DirectX9::SetPlatform(platform);
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"KvMeshTest";
-    RegisterClassW(&wc);
-    RECT r = {0, 0, static_cast<LONG>(Width), static_cast<LONG>(Height)};
-    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-    window_ = CreateWindowW(L"KvMeshTest", L"mesh test", WS_OVERLAPPEDWINDOW, 0, 0, r.right - r.left,
-                            r.bottom - r.top, nullptr, nullptr, wc.hInstance, nullptr);
-    ShowWindow(window_, SW_SHOW);
-    try {
-        TheDirectX9.Init(window_, Width, Height, true, false);
-    } catch (const wchar_t* message) {
-        std::string text;
-        for (const wchar_t* c = message; *c; ++c) text += *c < 128 ? static_cast<char>(*c) : '?';
-        ADD_FAILURE() << text;
-    }
+    const std::wstring failure = gfxtest::Thrown([] { device_ = std::make_unique<gfxtest::TestDevice>(Width, Height); });
+    if (!failure.empty()) ADD_FAILURE() << "no device";
 }
 
-void DeviceTest::TearDownTestSuite() {
-    TheDirectX9.Release();
-    DestroyWindow(window_);
-    window_ = nullptr;
-}
+void DeviceTest::TearDownTestSuite() { device_.reset(); }
 
 void DeviceTest::SetUp() {
     ASSERT_NE(nullptr, DirectX9::GetDevice());
     ClearParameters clear;
-    clear.Color = Background;
+    clear.Color = 0xFF000000 | Background;
     TheDirectX9.SetClearParameters(clear);
     TheDirectX9.SafeSetRenderState(D3DRS_LIGHTING, TRUE);
     TheDirectX9.SafeSetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
@@ -67,25 +36,4 @@ D3DXVECTOR3 DeviceTest::Project(const D3DXVECTOR3& world) {
                     reinterpret_cast<const D3DXMATRIX*>(TheDirectX9.SafeGetTransform(D3DTS_PROJECTION)),
                     reinterpret_cast<const D3DXMATRIX*>(TheDirectX9.SafeGetTransform(D3DTS_VIEW)), &identity);
     return screen;
-}
-
-Capture DeviceTest::Grab() {
-    Capture capture;
-    IDirect3DSurface9* surface = nullptr;
-    if (FAILED(DirectX9::GetDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface))) return capture;
-    D3DSURFACE_DESC desc;
-    surface->GetDesc(&desc);
-    D3DLOCKED_RECT locked;
-    if (SUCCEEDED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-        capture.Width = desc.Width;
-        capture.Height = desc.Height;
-        capture.Pixels.resize(desc.Width * desc.Height);
-        for (UINT y = 0; y < desc.Height; ++y) {
-            std::memcpy(&capture.Pixels[y * desc.Width], static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch,
-                        desc.Width * 4);
-        }
-        surface->UnlockRect();
-    }
-    surface->Release();
-    return capture;
 }

@@ -1,26 +1,21 @@
 #pragma once
-// A window with the program's device on it, for tests that draw. Frames are
-// captured from the lockable back buffer before they are presented.
+// The program's device on a test window for the model tests, with a camera
+// and one-frame capture. Pictures are read from the back buffer before they
+// are presented.
+#include "GraphicsTestSupport.h"
+
 #include "graphics/DirectX9.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <vector>
-#include <windows.h>
+#include <memory>
 #include <d3dx9.h>
 
-struct Capture {
-    UINT Width = 0, Height = 0;
-    std::vector<std::uint32_t> Pixels;  // X8R8G8B8, rows top to bottom
-    std::uint32_t At(UINT x, UINT y) const { return Pixels[y * Width + x] & 0xFFFFFF; }
-};
+using Capture = gfxtest::Image;
 
 class DeviceTest : public ::testing::Test {
 public:
-    static constexpr UINT Width = 320;
-    static constexpr UINT Height = 240;
-    static constexpr D3DCOLOR Background = 0xFF203040;
+    static constexpr int Width = 320;
+    static constexpr int Height = 240;
+    static constexpr D3DCOLOR Background = 0x203040;
 
 protected:
     static void SetUpTestSuite();
@@ -31,17 +26,16 @@ protected:
     template <class Draw>
     Capture Frame(Draw draw) {
         Capture capture;
-        EXPECT_TRUE(TheDirectX9.BeginRender());
-        draw();
-        capture = Grab();
-        TheDirectX9.EndRender();
+        EXPECT_TRUE(gfxtest::DrawFrame([&] {
+            draw();
+            capture = gfxtest::ReadBackBuffer();
+        }));
         return capture;
     }
     // A camera at eye looking at target.
     static void Look(const D3DXVECTOR3& eye, const D3DXVECTOR3& target);
     // Screen position of a world point under the current view and projection.
     static D3DXVECTOR3 Project(const D3DXVECTOR3& world);
-    static Capture Grab();
 
-    static HWND window_;
+    static std::unique_ptr<gfxtest::TestDevice> device_;
 };

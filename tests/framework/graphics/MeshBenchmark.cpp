@@ -1,6 +1,7 @@
 // Cost per frame of one character-sized model (about 2000 vertices, 30
 // bones): animating, skinning and drawing it, plain and with the toon
 // outline. Run under Wine + Xvfb: framework_mesh_benchmark [frames]
+#include "GraphicsTestSupport.h"
 #include "TestModels.h"
 
 #include "graphics/D3DXObject.h"
@@ -24,20 +25,6 @@ double Now() {
     LARGE_INTEGER t;
     QueryPerformanceCounter(&t);
     return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-HWND MakeWindow() {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"KvMeshBenchmark";
-    RegisterClassW(&wc);
-    RECT r = {0, 0, 640, 480};
-    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND window = CreateWindowW(wc.lpszClassName, L"mesh benchmark", WS_OVERLAPPEDWINDOW, 0, 0, r.right - r.left,
-                                r.bottom - r.top, nullptr, nullptr, wc.hInstance, nullptr);
-    ShowWindow(window, SW_SHOW);
-    return window;
 }
 
 // Milliseconds per frame of work() over whole frames (begin, work, present).
@@ -76,9 +63,8 @@ int main(int argc, char** argv) {
     rigid.Bones = 0;
     rigid.Animated = false;
     if (!TestModels::Write(L"benchmark_rigid.x", TestModels::Column(rigid))) return 1;
-    HWND window = MakeWindow();
     try {
-        TheDirectX9.Init(window, 640, 480, true, false);
+        gfxtest::TestDevice device(640, 480);
         const D3DXVECTOR3 eye(0.0f, 1.0f, -5.0f), target(0.0f, 1.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
         D3DXMATRIX view;
         D3DXMatrixLookAtLH(&view, &eye, &target, &up);
@@ -147,7 +133,5 @@ int main(int argc, char** argv) {
         std::fwprintf(stderr, L"%ls\n", message);
         return 1;
     }
-    TheDirectX9.Release();
-    DestroyWindow(window);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "graphics/D3DXObject.h"
 #include "graphics/D3DXToonShadedObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -12,9 +13,9 @@
 
 namespace {
 
-std::string Narrow(const wchar_t* text) {
+std::string Narrow(const std::wstring& text) {
     std::string out;
-    for (; text && *text; ++text) out += *text < 128 ? static_cast<char>(*text) : '?';
+    for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
     return out;
 }
 
@@ -27,21 +28,15 @@ std::wstring ModelFile(const wchar_t* name, const std::string& text) {
 template <class Object>
 std::unique_ptr<Object> Loaded(const std::wstring& path) {
     auto object = std::make_unique<Object>();
-    try {
-        object->Load(path.c_str());
-    } catch (const wchar_t* message) {
-        ADD_FAILURE() << Narrow(message);
-    }
+    const std::wstring failure = gfxtest::Thrown([&] { object->Load(path.c_str()); });
+    if (!failure.empty()) ADD_FAILURE() << Narrow(failure);
     return object;
 }
 
 std::unique_ptr<D3DXToonShadedObject> LoadedToon(const std::wstring& path) {
     auto object = std::make_unique<D3DXToonShadedObject>();
-    try {
-        object->Load(path.c_str(), nullptr);
-    } catch (const wchar_t* message) {
-        ADD_FAILURE() << Narrow(message);
-    }
+    const std::wstring failure = gfxtest::Thrown([&] { object->Load(path.c_str(), nullptr); });
+    if (!failure.empty()) ADD_FAILURE() << Narrow(failure);
     return object;
 }
 
@@ -54,23 +49,19 @@ HierarchyMeshContainer* FirstContainer(HierarchyFrame* frame) {
 }
 
 // Pixels that differ between two captures inside rows [top, bottom).
-int DifferingPixels(const Capture& a, const Capture& b, UINT top, UINT bottom) {
+int DifferingPixels(const Capture& a, const Capture& b, int top, int bottom) {
     int count = 0;
-    for (UINT y = top; y < bottom && y < a.Height; ++y) {
-        for (UINT x = 0; x < a.Width; ++x) count += a.At(x, y) != b.At(x, y);
+    for (int y = std::max(top, 0); y < bottom && y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) count += a.At(x, y) != b.At(x, y);
     }
     return count;
 }
 
 int PixelsOf(const Capture& c, std::uint32_t colour) {
-    int count = 0;
-    for (UINT y = 0; y < c.Height; ++y) {
-        for (UINT x = 0; x < c.Width; ++x) count += c.At(x, y) == colour;
-    }
-    return count;
+    return static_cast<int>(std::count(c.pixels.begin(), c.pixels.end(), colour));
 }
 
-int NonBackground(const Capture& c) { return c.Width * c.Height - PixelsOf(c, DeviceTest::Background & 0xFFFFFF); }
+int NonBackground(const Capture& c) { return c.width * c.height - PixelsOf(c, DeviceTest::Background); }
 
 class MeshObject : public DeviceTest {
 protected:
@@ -99,13 +90,13 @@ TEST_F(MeshObject, SkinnedColumnBendsWhereItsUpperBoneMovesAndStaysBelow) {
     ASSERT_NE(nullptr, column->AnimController);
     const Capture straight = DrawAt(*column, 0.0);
     const Capture bent = DrawAt(*column, 0.75, L"column_bent.bmp");
-    ASSERT_EQ(Width, straight.Width);
+    ASSERT_EQ(Width, straight.width);
     EXPECT_GT(NonBackground(straight), 500);
     EXPECT_GT(NonBackground(bent), 500);
     // Screen rows of the column's lower part (below y = 0.9) and upper part
     // (above y = 1.3).
-    const UINT lowTop = static_cast<UINT>(Project(D3DXVECTOR3(0.0f, 0.9f, 0.0f)).y);
-    const UINT highBottom = static_cast<UINT>(Project(D3DXVECTOR3(0.0f, 1.3f, 0.0f)).y);
+    const int lowTop = static_cast<int>(Project(D3DXVECTOR3(0.0f, 0.9f, 0.0f)).y);
+    const int highBottom = static_cast<int>(Project(D3DXVECTOR3(0.0f, 1.3f, 0.0f)).y);
     EXPECT_EQ(0, DifferingPixels(straight, bent, lowTop, Height));
     EXPECT_GT(DifferingPixels(straight, bent, 0, highBottom), 500);
 }
@@ -186,9 +177,9 @@ TEST_F(MeshObject, ToonOutlineSurroundsTheModelInTheSkinnedColour) {
     // The outline lies outside the plain silhouette: its pixels are
     // background in the plain picture.
     int outside = 0;
-    for (UINT y = 0; y < Height; ++y) {
-        for (UINT x = 0; x < Width; ++x) {
-            if (with.At(x, y) == outline && without.At(x, y) == (Background & 0xFFFFFF)) ++outside;
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            if (with.At(x, y) == outline && without.At(x, y) == Background) ++outside;
         }
     }
     EXPECT_GT(outside, 100);
@@ -215,11 +206,9 @@ TEST_F(MeshObject, ShadeTextureDrawsThroughTheShadingTechnique) {
     ramp->Release();
 
     D3DXToonShadedObject toon;
-    try {
-        toon.Load(ModelFile(L"shaded", TestModels::Column({})).c_str(), L"shade_ramp.bmp");
-    } catch (const wchar_t* message) {
-        FAIL() << Narrow(message);
-    }
+    const std::wstring failure = gfxtest::Thrown(
+        [&] { toon.Load(ModelFile(L"shaded", TestModels::Column({})).c_str(), L"shade_ramp.bmp"); });
+    ASSERT_TRUE(failure.empty()) << Narrow(failure);
     ASSERT_NE(nullptr, toon.WhiteTexture.Entry);
     const Capture shaded = DrawAt(toon, 0.0, L"column_shaded.bmp");
     // Material (1, 0.2, 0.2) on the white texture, times the green ramp.
@@ -281,12 +270,8 @@ TEST_F(MeshObject, TextureThatCannotLoadFailsTheLoadAfterTheLoaderReturns) {
     TestModels::ColumnOptions broken;
     broken.TextureName = "no_such_folder\\\\missing.bmp";
     D3DXObject column;
-    std::string message;
-    try {
-        column.Load(ModelFile(L"broken", TestModels::Column(broken)).c_str());
-    } catch (const wchar_t* text) {
-        message = Narrow(text);
-    }
+    const std::string message =
+        Narrow(gfxtest::Thrown([&] { column.Load(ModelFile(L"broken", TestModels::Column(broken)).c_str()); }));
     EXPECT_NE(std::string::npos, message.find("D3DXCreateTextureFromFile[")) << message;
     EXPECT_NE(std::string::npos, message.find("missing.bmp")) << message;
     EXPECT_EQ(nullptr, column.FrameRoot);
