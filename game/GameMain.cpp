@@ -1,0 +1,391 @@
+#include "GameMain.h"
+
+#include <algorithm>
+#include <string>
+
+#include "FailureGuard.h"
+#include "FrameStatistics.h"
+#include "GraphicsSetting.h"
+#include "MenuCommands.h"
+#include "SceneSteps.h"
+#include "actors/CharacterSystem.h"
+#include "graphics/DebugTextOverlay.h"
+#include "graphics/DirectX9.h"
+#include "graphics/DXVersion.h"
+#include "sound/Sound.h"
+#include "system/ConfigFile.h"
+#include "system/FrameTimer.h"
+#include "system/GlobalParameter.h"
+#include "system/InputSystem.h"
+#include "system/WindowPlacement.h"
+
+int SceneState = 0;
+unsigned int FrameCounter = 0;
+CharacterBase* CharacterSystemRoot = nullptr;
+unsigned char IsMenuOpen = 0;
+
+std::vector<GameMain::ScreenModeCallback> GameMain::ScreenModeCallbacks;
+
+namespace {
+
+const char kConfigPath[] = "config.txt";
+const wchar_t kCapturePath[] = L"capture.bmp";
+const wchar_t kCursorPath[] = L".\\data\\graphics\\porvo_icon.cur";
+const wchar_t kPressedCursorPath[] = L".\\data\\graphics\\porvo_rot_icon.cur";
+constexpr int32_t kFramePeriodMicroseconds = 16667;
+constexpr UINT kMenuSelectRelay = WM_APP;
+// Bit 30 of a key message's lParam: the key was already down (auto-repeat).
+constexpr LPARAM kKeyWasDown = 1 << 30;
+
+// The hook and the destructor reach the instance through this pointer: it
+// is set only while a fully made GameMain exists.
+GameMain* LiveGameMain = nullptr;
+FrameStatistics Statistics;
+
+GlobalParameter& Settings() { return *GlobalParameter::GetInstance(); }
+
+HCURSOR LoadCursorFile(const wchar_t* path) {
+    return static_cast<HCURSOR>(
+        LoadImageW(nullptr, path, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_LOADFROMFILE));
+}
+
+void DestroyCursorIfAny(HCURSOR& cursor) {
+    if (cursor != nullptr) DestroyCursor(cursor);
+    cursor = nullptr;
+}
+
+// Style, outer size and place of the window for a mode; windowed it is
+// centred on the desktop.
+void ShapeWindow(HWND window, int width, int height, bool windowed, UINT extraFlags) {
+    DWORD style = windowed ? kWindowedStyle : WS_POPUP;
+    SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(style));
+    RECT rect = {0, 0, width, height};
+    AdjustWindowRect(&rect, style, (style & WS_SYSMENU) != 0);
+    int outerWidth = rect.right - rect.left;
+    int outerHeight = rect.bottom - rect.top;
+    if (windowed) {
+        int x = GetSystemMetrics(SM_CXSCREEN) / 2 - outerWidth / 2;
+        int y = GetSystemMetrics(SM_CYSCREEN) / 2 - outerHeight / 2;
+        SetWindowPos(window, HWND_NOTOPMOST, x, y, outerWidth, outerHeight,
+                     SWP_SHOWWINDOW | extraFlags);
+    } else {
+        ShowWindow(window, SW_SHOW);
+    }
+    InvalidateRect(nullptr, nullptr, TRUE);
+}
+
+void CheckItem(HMENU menu, int id, bool checked) {
+    CheckMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void UpdateCheckMarks(HMENU menu) {
+    const GlobalParameter& settings = Settings();
+    int fpsItem = MenuCommands::CheckedFpsItem(settings.FPS);
+    if (fpsItem != 0) {
+        for (const FpsCommand& command : kFpsCommands) CheckItem(menu, command.id, command.id == fpsItem);
+    }
+    int modeItem = MenuCommands::CheckedScreenModeItem(settings.ScreenWidth, settings.IsWindowed != 0);
+    for (const ScreenModeCommand& command : kScreenModeCommands) {
+        CheckItem(menu, command.id, command.id == modeItem);
+    }
+    CheckItem(menu, kVsyncOnCommand, settings.IsWaitVSYNC != 0);
+    CheckItem(menu, kVsyncOffCommand, settings.IsWaitVSYNC == 0);
+}
+
+}  // namespace
+
+GameMain* GameMain::GetInstance() {
+    static GameMain instance;
+    return &instance;
+}
+
+bool GameMain::IsMade() { return LiveGameMain != nullptr; }
+
+GameMain::GameMain()
+    : Hook(nullptr),
+      SavedMenu(nullptr),
+      configReadable_(false),
+      timerStarted_(false),
+      soundStarted_(false),
+      fontsMade_(false) {
+    try {
+        ReadGraphicsSetting();
+        PlaceWindow();
+        if (!SaveWindowPosition()) throw L"Failed GameMain::GameMain SaveWindowPosition";
+        if (!InitTimer()) throw L"Failed GameMain::GameMain InitTimer";
+        timerStarted_ = true;
+        InitSound(Settings().hWnd);
+        soundStarted_ = true;
+        StartDevice();
+        LoadCursorsAndHook();
+    } catch (...) {
+        // The next idle turn starts over: nothing of this attempt may stay.
+        TearDown();
+        if (timerStarted_) EndTimer();
+        throw;
+    }
+    LiveGameMain = this;
+}
+
+GameMain::~GameMain() {
+    if (LiveGameMain != this) return;
+    LiveGameMain = nullptr;
+    if (Hook != nullptr) {
+        UnhookWindowsHookEx(Hook);
+        Hook = nullptr;
+    }
+    SaveGraphicsSetting();
+    TearDown();
+    HWND owner = FailureGuard::LiveOwner(Settings().hWnd);
+    if (!EndTimer()) {
+        FailureGuard::ShowBox(owner, L"タイマー解放に失敗しました", kErrorCaption, MB_OK);
+    }
+    if (!RestoreWindowPosition()) {
+        FailureGuard::ShowBox(owner, L"ウインドウ位置復元に失敗しました", kErrorCaption, MB_OK);
+    }
+}
+
+void GameMain::ReadGraphicsSetting() {
+    ConfigFile config;
+    config.Load(kConfigPath);
+    // Settings that could not be read are not written back over at exit.
+    configReadable_ = !config.LoadFailedExisting();
+    Settings().LoadGraphicsSetting(config);
+    GraphicsSetting::Sanitize(Settings());
+}
+
+void GameMain::PlaceWindow() {
+    const GlobalParameter& settings = Settings();
+    ShapeWindow(settings.hWnd, settings.ScreenWidth, settings.ScreenHeight,
+                settings.IsWindowed != 0, 0);
+}
+
+void GameMain::StartDevice() {
+    GlobalParameter& settings = Settings();
+    uint32_t major = 0;
+    uint32_t minor = 0;
+    wchar_t letter = 0;
+    if (FAILED(GetDXVersion(&major, &minor, &letter))) throw L"Failed GameMain::GameMain GetDXVersion";
+    if (major < 9) {
+        throw L"DirectX9.0以上がインストールされていません。インストール後再起動してください。";
+    }
+    TheDirectX9.Init(settings.hWnd, static_cast<uint32_t>(settings.ScreenWidth),
+                     static_cast<uint32_t>(settings.ScreenHeight),
+                     settings.IsWindowed != 0, false);
+    TheDebugTextOverlay.CreateFonts(settings.ScreenWidth, settings.ScreenHeight);
+    fontsMade_ = true;
+    if (!settings.IsWindowed) HideMenuBar(settings.hWnd);
+    CharacterSystemRoot = new CharacterBase;
+}
+
+// Without both cursors the hook is not installed either: the menu's mode
+// commands then do nothing for the run.
+void GameMain::LoadCursorsAndHook() {
+    GlobalParameter& settings = Settings();
+    settings.Cursor = LoadCursorFile(kCursorPath);
+    if (settings.Cursor == nullptr) return;
+    settings.PressedCursor = LoadCursorFile(kPressedCursorPath);
+    if (settings.PressedCursor == nullptr) return;
+    SetCursor(settings.Cursor);
+    Hook = SetWindowsHookExW(WH_GETMESSAGE, GetMsgHookProc, nullptr, GetCurrentThreadId());
+    if (Hook == nullptr) throw L"Failed GameMain::GameMain SetWindowsHookEx";
+}
+
+void GameMain::SaveGraphicsSetting() {
+    if (!configReadable_) return;
+    ConfigFile config;
+    config.Load(kConfigPath);
+    Settings().StoreGraphicsSetting(config);
+    config.Save(kConfigPath);  // refuses to replace a file it could not read
+}
+
+void GameMain::TearDown() {
+    if (Hook != nullptr) {
+        UnhookWindowsHookEx(Hook);
+        Hook = nullptr;
+    }
+    GlobalParameter& settings = Settings();
+    DestroyCursorIfAny(settings.Cursor);
+    DestroyCursorIfAny(settings.PressedCursor);
+    if (CharacterSystemRoot != nullptr) {
+        CharacterSystemRoot->DestroyAll();
+        CharacterSystemRoot->Finalize();
+        delete CharacterSystemRoot;
+        CharacterSystemRoot = nullptr;
+    }
+    if (soundStarted_) ShutdownSound();
+    soundStarted_ = false;
+    if (fontsMade_) TheDebugTextOverlay.ReleaseFonts();
+    fontsMade_ = false;
+    TheDirectX9.Release();
+    if (SavedMenu != nullptr) ShowMenuBar(settings.hWnd);
+}
+
+int GameMain::RunFrame() {
+    Statistics.Begin();
+    TheInputSystem.GetStatus();
+    if (SceneState == 6) {
+        PostMessageW(Settings().hWnd, WM_CLOSE, 0, 0);
+        return 1;
+    }
+    AdvanceScene();
+    HandleFunctionKeys();
+    GlobalParameter& settings = Settings();
+    if (!settings.IsPause) CharacterSystemRoot->UpdateAll();
+    if (static_cast<int>(FrameCounter) % settings.FPS == 0) DrawFrame();
+    ++FrameCounter;
+    if (!settings.IsPause) CharacterSystemRoot->Sweep();
+    Statistics.End(settings.ScreenWidth, settings.ScreenHeight);
+    if (!KeepFrame(kFramePeriodMicroseconds)) throw L"Failed GameMain KeepFrame";
+    return 0;
+}
+
+void GameMain::AdvanceScene() {
+    switch (SceneState) {
+    case 0:
+        SceneState = 1;
+        break;
+    case 1:
+        if (!RunTeskLogoScene()) SceneState = 2;
+        break;
+    case 2: {
+        int result = RunTitleScene();
+        if (result == 2) SceneState = 3;
+        if (result == 6) SceneState = 6;
+        break;
+    }
+    case 3:
+        if (RunEyeCatchScene() == 2) SceneState = 4;
+        break;
+    case 4:
+        if (RunIntroductionScene() == 2) SceneState = 5;
+        break;
+    case 5:
+        if (RunStageRoomScene() == 2) SceneState = 2;
+        break;
+    default:
+        break;
+    }
+}
+
+void GameMain::HandleFunctionKeys() {
+    if (TheInputSystem.GetTrigger(InputSystem::kButtonEscape)) SceneState = 6;
+    GlobalParameter& settings = Settings();
+    if (TheInputSystem.GetTrigger(InputSystem::kButtonF11)) settings.IsPause = !settings.IsPause;
+    if (TheInputSystem.GetTrigger(InputSystem::kButtonF12)) TheDirectX9.SaveScreen(kCapturePath);
+}
+
+void GameMain::DrawFrame() {
+    TheDirectX9.BeginRender();
+    CharacterSystemRoot->DrawAll();
+    TheDebugTextOverlay.Draw();
+    TheDirectX9.EndRender();
+}
+
+void GameMain::RegisterScreenModeCallback(ScreenModeCallback callback) {
+    ScreenModeCallbacks.push_back(callback);
+}
+
+void GameMain::UnregisterScreenModeCallback(ScreenModeCallback callback) {
+    auto it = std::find(ScreenModeCallbacks.begin(), ScreenModeCallbacks.end(), callback);
+    if (it != ScreenModeCallbacks.end()) ScreenModeCallbacks.erase(it);
+}
+
+// A failure inside the hook (a screen-mode change the device refuses) is
+// handed to the message loop instead of unwinding through PeekMessageW.
+LRESULT CALLBACK GameMain::GetMsgHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    GameMain* game = LiveGameMain;
+    if (code == HC_ACTION && game != nullptr) {
+        const MSG& message = *reinterpret_cast<const MSG*>(lParam);
+        bool isAltEnter = message.message == WM_SYSKEYDOWN && message.wParam == VK_RETURN;
+        if (isAltEnter && (message.lParam & kKeyWasDown) == 0) {
+            FailureGuard::RunAndDefer([&] { game->OnAltEnter(message.hwnd); });
+            return 0;
+        }
+        FailureGuard::RunAndDefer([&] {
+            switch (message.message) {
+            case WM_MOUSEMOVE:
+                game->OnMouseMove(message.hwnd, message.lParam);
+                break;
+            case WM_COMMAND:
+                game->OnCommand(LOWORD(message.wParam));
+                break;
+            case kMenuSelectRelay:
+                game->OnMenuSelect(message.hwnd, message.wParam, message.lParam);
+                break;
+            default:
+                break;
+            }
+        });
+    }
+    return CallNextHookEx(game != nullptr ? game->Hook : nullptr, code, wParam, lParam);
+}
+
+void GameMain::OnMouseMove(HWND window, LPARAM lParam) {
+    if (Settings().IsWindowed) return;
+    int y = static_cast<short>(HIWORD(lParam));
+    if (y < GetSystemMetrics(SM_CYMENU)) {
+        ShowMenuBar(window);
+    } else if (SavedMenu == nullptr && !IsMenuOpen) {
+        HideMenuBar(window);
+    }
+}
+
+void GameMain::OnCommand(int id) {
+    GlobalParameter& settings = Settings();
+    int divisor = MenuCommands::FpsDivisor(id);
+    if (divisor != 0) settings.FPS = divisor;
+    if (const ScreenModeCommand* mode = MenuCommands::FindScreenMode(id)) {
+        ChangeScreenMode(mode->width, mode->height, mode->windowed, settings.IsWaitVSYNC != 0);
+        settings.ScreenWidth = mode->width;
+        settings.ScreenHeight = mode->height;
+        settings.IsWindowed = mode->windowed ? 1 : 0;
+        for (ScreenModeCallback callback : std::vector<ScreenModeCallback>(ScreenModeCallbacks)) {
+            callback(0);
+        }
+    }
+    if (id == kVsyncOnCommand || id == kVsyncOffCommand) {
+        bool vsync = id == kVsyncOnCommand;
+        ChangeScreenMode(settings.ScreenWidth, settings.ScreenHeight, settings.IsWindowed != 0, vsync);
+        settings.IsWaitVSYNC = vsync ? 1 : 0;
+    }
+    TheDebugTextOverlay.ReleaseFonts();
+    TheDebugTextOverlay.CreateFonts(settings.ScreenWidth, settings.ScreenHeight);
+}
+
+void GameMain::OnMenuSelect(HWND window, WPARAM wParam, LPARAM lParam) {
+    IsMenuOpen = !(HIWORD(wParam) == 0xFFFF && lParam == 0);
+    HMENU menu = GetMenu(window);
+    if (menu != nullptr) UpdateCheckMarks(menu);
+}
+
+void GameMain::OnAltEnter(HWND window) {
+    GlobalParameter& settings = Settings();
+    bool windowed = settings.IsWindowed == 0;
+    ChangeScreenMode(settings.ScreenWidth, settings.ScreenHeight, windowed, settings.IsWaitVSYNC != 0);
+    settings.IsWindowed = windowed ? 1 : 0;
+    if (windowed) {
+        ShowMenuBar(window);
+    } else {
+        HideMenuBar(window);
+    }
+}
+
+// The device gives a windowed mode a maximize box; the game keeps the style
+// it started with, since a maximized window would stretch the picture.
+void GameMain::ChangeScreenMode(int width, int height, bool windowed, bool vsync) {
+    TheDirectX9.ChangeScreenMode(width, height, windowed, vsync);
+    if (windowed) ShapeWindow(Settings().hWnd, width, height, true, SWP_FRAMECHANGED);
+}
+
+void GameMain::ShowMenuBar(HWND window) {
+    if (SavedMenu == nullptr) return;
+    SetMenu(window, SavedMenu);
+    SavedMenu = nullptr;
+}
+
+void GameMain::HideMenuBar(HWND window) {
+    if (SavedMenu != nullptr) return;
+    SavedMenu = GetMenu(window);
+    SetMenu(window, nullptr);
+}

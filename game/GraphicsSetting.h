@@ -1,0 +1,25 @@
+#pragma once
+// Range checks on the graphics values read from config.txt before anything
+// uses them: the device, the window and every hit test take the screen size
+// as it stands, and the frame divides by the draw divisor.
+
+class GlobalParameter;
+
+namespace GraphicsSetting {
+
+inline constexpr int kMinWidth = 320;
+inline constexpr int kMinHeight = 240;
+inline constexpr int kMaxWidth = 2048;
+inline constexpr int kMaxHeight = 1536;
+inline constexpr int kMaxFps = 60;
+
+inline constexpr int kDefaultWidth = 800;
+inline constexpr int kDefaultHeight = 600;
+inline constexpr int kDefaultFps = 2;
+
+// A size outside the limits gives back the default size (both values, so the
+// aspect stays one the virtual screen fits); a divisor outside 1 to kMaxFps
+// the default divisor.
+void Sanitize(GlobalParameter& settings);
+
+}  // namespace GraphicsSetting

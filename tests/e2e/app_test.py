@@ -1,0 +1,309 @@
+"""The game program end to end: window and menu, the logo, a second start,
+Escape, the menu's screen modes, F12, the about box and broken settings.
+
+    app_test.py CASE    runs one case (the names of CASES)
+"""
+
+import os
+import sys
+import time
+
+from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kvgame  # noqa: E402
+from kvgame import Game, GameFailure, mean_level, spread, white_share  # noqa: E402
+
+GRAPHICS_KEYS = ["ScreenWidth", "ScreenHeight", "IsWindowed", "IsWaitVSYNC", "FPS", "IsUseSound"]
+WS_MAXIMIZEBOX = 0x00010000
+WS_THICKFRAME = 0x00040000
+WINDOWED_STYLE = 0x00CA0000  # caption, system menu, minimize box
+SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768  # the test display
+
+# The logo picture's place on the virtual screen, and the white around it.
+LOGO_BOX = (128, 192, 512, 288)
+ABOVE_LOGO = (0, 0, 640, 170)
+BELOW_LOGO = (0, 310, 640, 480)
+
+
+def check(condition, message):
+    if not condition:
+        raise GameFailure(message)
+
+
+def logo_on_white(game, image):
+    """The logo shows, with white all around it."""
+    around = [game.crop(image, box) for box in (ABOVE_LOGO, BELOW_LOGO)]
+    logo = game.crop(image, LOGO_BOX)
+    return (all(white_share(a) > 0.98 for a in around)
+            and 1 - white_share(logo) > 0.2)
+
+
+def dark(image):
+    return mean_level(image) < 30
+
+
+def wait_logo(game, timeout=20):
+    return game.wait_image(lambda im: logo_on_white(game, im), timeout, "the logo on white")
+
+
+def quit_with_escape(game, timeout=20):
+    game.key("Escape")
+    check(game.wait_exit(timeout) == 0, "the game did not end cleanly")
+
+
+# --- cases ------------------------------------------------------------------
+def window_and_menu():
+    with Game() as game:
+        window = game.start()
+        check(window["title"] == "Kalvendo", f"title {window['title']!r}")
+        check(window["menu"] == 1, "the window has no menu bar")
+        x, y, w, h = window["client"]
+        check((w, h) == (800, 600), f"client area {w}x{h}, not 800x600")
+        check(window["style"] & WINDOWED_STYLE == WINDOWED_STYLE, f"style {window['style']:#x}")
+        check(window["style"] & (WS_MAXIMIZEBOX | WS_THICKFRAME) == 0,
+              f"the window can be maximized or sized: style {window['style']:#x}")
+        ox, oy, ow, oh = window["rect"]
+        check(abs(ox - (SCREEN_WIDTH // 2 - ow // 2)) <= 1 and abs(oy - (SCREEN_HEIGHT // 2 - oh // 2)) <= 1,
+              f"window at {ox},{oy} size {ow}x{oh} is not centred")
+        # Each popup of the menu bar opens from its mnemonic.
+        for key, items in (("alt+f", 1), ("alt+s", 2), ("alt+h", 1)):
+            game.keys(key)
+            popup = game.wait_for(lambda: (game.popup_menus() or [None])[0], 5, f"the {key} menu")
+            check(popup["rect"][3] > 10 * items, f"the {key} menu is too small: {popup['rect']}")
+            game.close_menus()
+        game.activate()
+        quit_with_escape(game)
+
+
+def logo_fades():
+    with Game() as game:
+        game.start()
+        seen_dark_before_logo = False
+        deadline = time.monotonic() + 20
+        while True:
+            image = game.capture()
+            if logo_on_white(game, image):
+                logo = image
+                break
+            # Coming up from black: darker than the white around the logo.
+            if mean_level(game.crop(image, ABOVE_LOGO)) < 160:
+                seen_dark_before_logo = True
+            check(time.monotonic() < deadline, "the logo never showed on white")
+        check(seen_dark_before_logo, "the logo did not come up from black")
+        logo_level = mean_level(game.crop(logo, LOGO_BOX))
+        # Going out through white: the logo washes out while the white around
+        # it stays...
+        game.wait_image(lambda im: white_share(game.crop(im, ABOVE_LOGO)) > 0.98 and
+                        mean_level(game.crop(im, LOGO_BOX)) > logo_level + 8, 10,
+                        "the logo to wash out into white")
+        # ...then the white itself fades over the next scene, with no logo left
+        # under it: one even grey over the whole screen.
+        game.wait_image(lambda im: spread(im) < 6 and 40 < mean_level(im) < 215, 10,
+                        "the white to fade evenly over the next scene")
+        game.wait_image(dark, 10, "the next scene")
+        quit_with_escape(game)
+
+
+def second_instance():
+    with Game() as game:
+        first = game.start()
+        wait_logo(game)
+        other = game.probe.other_window(15)
+        try:
+            game.wait_for(lambda: not game.is_active(), 10, "another program to take the front")
+            second = game.launch()
+            game.wait_for(lambda: second.poll() is not None, 20, "the second copy to end")
+            check(second.returncode == 0, f"the second copy ended with {second.returncode}")
+            check(len(game.game_windows()) == 1, "a second game window was made")
+            game.wait_for(game.is_active, 10, "the first copy to come to the front")
+            check(game.refresh()["hwnd"] == first["hwnd"], "the front window is not the first copy's")
+        finally:
+            other.kill()
+        quit_with_escape(game)
+
+
+def escape_writes_config():
+    # Without config.txt: the defaults are written.
+    with Game() as game:
+        game.start()
+        wait_logo(game)
+        quit_with_escape(game)
+        section = game.config()["Graphics Setting"]
+        check(list(section) == GRAPHICS_KEYS, f"keys {list(section)}")
+        check([section[k] for k in GRAPHICS_KEYS] == ["800", "600", "1", "0", "2", "1"], f"{section}")
+    # With one: the current values replace the old ones, the rest stays.
+    settings = ("[Shogi Setting]\nLevel=7\nFont=ＭＳ 明朝\n\n[Graphics Setting]\nScreenWidth=640\n"
+                "ScreenHeight=480\nFPS=1\n\n[Other]\nKey=value\n")
+    with Game(config=settings) as game:
+        window = game.start()
+        check(tuple(window["client"][2:]) == (640, 480), f"client {window['client']}")
+        wait_logo(game)
+        quit_with_escape(game)
+        config = game.config()
+        check(config["Shogi Setting"] == {"Level": "7", "Font": "ＭＳ 明朝"}, f"{config}")
+        check(config["Other"] == {"Key": "value"}, f"{config}")
+        section = config["Graphics Setting"]
+        check([section[k] for k in GRAPHICS_KEYS] == ["640", "480", "1", "0", "1", "1"], f"{section}")
+
+
+def unreadable_config_kept():
+    # A config.txt that could not be read at start is not replaced at exit
+    # by values that never came from it.
+    settings = "[Graphics Setting]\nScreenWidth=640\nScreenHeight=480\nFPS=1\n\n[Shogi Setting]\nLevel=3\n"
+    with Game(config=settings) as game:
+        before = game.config_bytes()
+        lock = game.probe.lock_file(game.path("config.txt"), 60)
+        try:
+            window = game.start()
+            check(tuple(window["client"][2:]) == (800, 600), f"client {window['client']}")
+            game.wait_image(lambda im: 1 - white_share(game.crop(im, LOGO_BOX)) > 0.2, 20, "the logo")
+        finally:
+            lock.kill()
+            lock.wait(10)
+        quit_with_escape(game)
+        check(game.config_bytes() == before, f"config.txt was rewritten: {game.config_bytes()!r}")
+
+
+MODE_MENU = ("alt+s", "Right")
+FPS_MENU = ("alt+s", "Down", "Right")
+
+
+def choose(game, menu, downs):
+    game.menu_command(*menu, *(["Down"] * downs), "Return")
+
+
+def menu_commands():
+    with Game() as game:
+        game.start()
+        # 640x480 window, VSYNC on, 15 FPS.
+        choose(game, MODE_MENU, 0)
+        game.wait_for(lambda: tuple(game.refresh()["client"][2:]) == (640, 480), 10, "a 640x480 client area")
+        style = game.window["style"]
+        check(style & (WS_MAXIMIZEBOX | WS_THICKFRAME) == 0, f"windowed style changed to {style:#x}")
+        choose(game, MODE_MENU, 6)
+        choose(game, FPS_MENU, 0)
+        marks = game.read_menu_checks(MODE_MENU, 8)
+        check(marks == [True] + [False] * 5 + [True, False], f"screen-mode marks {marks}")
+        marks = game.read_menu_checks(FPS_MENU, 3)
+        check(marks == [True, False, False], f"frame-rate marks {marks}")
+        # Back to 800x600, VSYNC off, 60 FPS.
+        choose(game, MODE_MENU, 2)
+        game.wait_for(lambda: tuple(game.refresh()["client"][2:]) == (800, 600), 10, "an 800x600 client area")
+        choose(game, MODE_MENU, 7)
+        choose(game, FPS_MENU, 2)
+        marks = game.read_menu_checks(MODE_MENU, 8)
+        check(marks == [False, False, True, False, False, False, False, True], f"screen-mode marks {marks}")
+        marks = game.read_menu_checks(FPS_MENU, 3)
+        check(marks == [False, False, True], f"frame-rate marks {marks}")
+        game.activate()
+        quit_with_escape(game)
+        section = game.config()["Graphics Setting"]
+        check([section[k] for k in GRAPHICS_KEYS] == ["800", "600", "1", "0", "1", "1"], f"{section}")
+
+
+def screenshot():
+    with Game(config="[Graphics Setting]\nFPS=1\n") as game:
+        game.start()
+        before = wait_logo(game)
+        started = time.time()
+        game.key("F12")
+        path = game.wait_file("capture.bmp", 10)
+        after = game.capture()
+        check(os.path.getmtime(path) >= started - 2, "capture.bmp is older than the key press")
+        shot = Image.open(path).convert("RGB")
+        check(shot.size == (800, 600), f"capture.bmp is {shot.size}")
+        check(logo_on_white(game, shot), "capture.bmp does not hold the logo on white")
+        difference = min(kvgame.difference(shot, before), kvgame.difference(shot, after))
+        check(difference < 6, f"capture.bmp differs from the screen by {difference:.1f}")
+        quit_with_escape(game)
+
+
+def about_box():
+    with Game() as game:
+        game.start()
+        for open_key, close_key in (("alt+slash", "Escape"), ("alt+question", "Return")):
+            game.activate()
+            wait_logo(game) if open_key == "alt+slash" else None
+            game.key(open_key)
+            box = game.wait_for(lambda: [w for w in game.probe.windows()
+                                         if w["class"] == kvgame.DIALOG_CLASS
+                                         and w["title"] == "バージョン情報"], 10, "the about box")[0]
+            check("Kalvendo 2007 ルカモVer." in box["texts"], f"about box texts {box['texts']}")
+            check("OK" in box["texts"], f"about box texts {box['texts']}")
+            if open_key == "alt+slash":
+                # The game stands still while the box is open: the logo,
+                # which lasts under 3.5 s, is still there after 4 s.
+                time.sleep(4)
+            game.keys(close_key)
+            game.wait_for(lambda: not [w for w in game.probe.windows()
+                                       if w["title"] == "バージョン情報"], 10, "the about box to close")
+            if open_key == "alt+slash":
+                game.activate()
+                check(logo_on_white(game, game.capture()) or
+                      1 - white_share(game.crop(game.capture(), LOGO_BOX)) > 0.1,
+                      "the logo went on while the about box was open")
+        game.activate()
+        quit_with_escape(game)
+
+
+WS_POPUP = 0x80000000
+
+
+def full_screen_switch():
+    # Full screen works at the desktop's own size in the test display.
+    with Game(config="[Graphics Setting]\nScreenWidth=1024\nScreenHeight=768\n") as game:
+        game.start()
+        # (The windowed client area is cut to the display here, so only the
+        # logo itself is looked for.)
+        game.wait_image(lambda im: 1 - white_share(game.crop(im, LOGO_BOX)) > 0.2, 20, "the logo")
+        # A long hold auto-repeats the key: each hold must switch exactly once.
+        for full_screen in (True, False, True):
+            game.key("alt+Return", hold=1.0)
+            time.sleep(1.0)
+            window = game.refresh()
+            is_popup = window["style"] & WS_POPUP != 0
+            check(is_popup == full_screen, f"after Alt+Enter the style is {window['style']:#x}")
+            check(window["menu"] == (0 if full_screen else 1), f"menu bar {window['menu']} after Alt+Enter")
+            if not full_screen:
+                check(window["style"] & (WS_MAXIMIZEBOX | WS_THICKFRAME) == 0,
+                      f"windowed style changed to {window['style']:#x}")
+        # In full screen the menu bar shows while the cursor is at the top.
+        game._xdotool("mousemove", 500, 2)
+        game.wait_for(lambda: game.refresh()["menu"] == 1, 5, "the menu bar at the top")
+        game._xdotool("mousemove", 500, 400)
+        game.wait_for(lambda: game.refresh()["menu"] == 0, 5, "the menu bar to hide again")
+        quit_with_escape(game)
+        check(game.config()["Graphics Setting"]["IsWindowed"] == "0", "full screen was not kept")
+
+
+BROKEN_CONFIGS = [
+    ("garbage", b"\x00\xff\x1a[[[\r\n=\r\n[Graphics Setting\r\nFPS\r\n\x82\xa0=\x82\xa0\r\n"
+                b"[Graphics Setting]\r\nScreenWidth=\x1a\x00\r\n" + bytes(range(256))),
+    ("fps zero", b"[Graphics Setting]\r\nFPS=0\r\n"),
+    ("huge sizes", b"[Graphics Setting]\r\nScreenWidth=100000\r\nScreenHeight=2000000000\r\nFPS=99999999\r\n"),
+    ("zero sizes", b"[Graphics Setting]\r\nScreenWidth=0\r\nScreenHeight=0\r\nFPS=-4\r\n"),
+]
+
+
+def broken_config():
+    for name, content in BROKEN_CONFIGS:
+        with Game(config_bytes=content) as game:
+            window = game.start()
+            check(tuple(window["client"][2:]) == (800, 600), f"{name}: client {window['client']}")
+            wait_logo(game)
+            quit_with_escape(game)
+            section = game.config()["Graphics Setting"]
+            values = [section.get(k) for k in GRAPHICS_KEYS]
+            check(values[:2] == ["800", "600"] and values[4] == "2", f"{name}: wrote {section}")
+
+
+CASES = {f.__name__: f for f in (window_and_menu, logo_fades, second_instance, escape_writes_config,
+                                 menu_commands, screenshot, about_box, broken_config,
+                                 full_screen_switch, unreadable_config_kept)}
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
+        sys.exit(f"usage: {sys.argv[0]} {'|'.join(CASES)}")
+    CASES[sys.argv[1]]()
+    print(f"{sys.argv[1]}: passed")

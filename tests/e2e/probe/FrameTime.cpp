@@ -1,0 +1,62 @@
+// Runs the game's own code in a window of its own through the logo scene and
+// prints the frame-time lines that the game reports to the debugger, which
+// Wine does not show for wide debug strings. The screen size comes from
+// config.txt in the working directory, as for the game.
+#include <cstdio>
+#include <string>
+
+#include "GameMain.h"
+#include "MainWindow.h"
+#include "resources/resource.h"
+#include "system/DebugStream.h"
+
+namespace {
+
+constexpr int kLogoScene = 1;
+constexpr DWORD kTimeoutMs = 60000;
+
+std::wstring Line;
+
+void PrintDebugText(const wchar_t* text) {
+    for (; *text; ++text) {
+        if (*text == L'\n') {
+            std::printf("%ls\n", Line.c_str());
+            std::fflush(stdout);
+            Line.clear();
+        } else {
+            Line += *text;
+        }
+    }
+}
+
+}  // namespace
+
+int main() {
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    DebugOutput::SetOutputFunction(PrintDebugText);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    lstrcpyW(WindowTitle, L"Kalvendo frame time");
+    lstrcpyW(WindowClassName, L"KALVENDO_FRAME_TIME");
+    RegisterWindowClass(instance);
+    if (!InitInstance(instance, SW_SHOWNORMAL)) return 1;
+    DWORD start = GetTickCount();
+    bool logoSeen = false;
+    MSG message;
+    while (GetTickCount() - start < kTimeoutMs) {
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) break;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+            continue;
+        }
+        try {
+            GameMain::GetInstance()->RunFrame();
+        } catch (const wchar_t* failure) {
+            std::printf("failure: %ls\n", failure);
+            return 2;
+        }
+        if (SceneState == kLogoScene) logoSeen = true;
+        if (logoSeen && SceneState != kLogoScene) break;
+    }
+    return logoSeen ? 0 : 3;
+}
