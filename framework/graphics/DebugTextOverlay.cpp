@@ -46,6 +46,8 @@ DebugTextOverlay::~DebugTextOverlay() {
 }
 
 void DebugTextOverlay::CreateFonts(int screenWidth, int screenHeight) {
+    // Fonts of an earlier screen size would be lost, not freed.
+    ReleaseFonts();
     ScreenWidth = screenWidth;
     ScreenHeight = screenHeight;
     D3DFontDesc desc;

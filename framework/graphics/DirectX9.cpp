@@ -302,9 +302,15 @@ void DirectX9::Init(HWND window, uint32_t width, uint32_t height, bool windowed,
 }
 
 bool DirectX9::BeginRender() {
-    S().inScene = false;
     if (S().device == nullptr) {
+        S().inScene = false;
         return false;
+    }
+    if (S().inScene) {
+        // The last frame was abandoned by a throw before its EndRender: its
+        // scene is closed, or every later BeginScene would fail.
+        S().platform.endScene(S().device);
+        S().inScene = false;
     }
     const HRESULT level = S().platform.testCooperativeLevel(S().device);
     if (level == D3DERR_DEVICELOST) {

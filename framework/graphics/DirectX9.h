@@ -12,6 +12,7 @@
 #include <d3d9.h>
 
 class D3DSafeTexture;
+class D3DSafeTextureEntry;
 
 // The six arguments of the device's Clear, in its order.
 struct ClearParameters {
@@ -132,10 +133,10 @@ public:
     static uint32_t GetCachedTextureStageState(uint32_t stage, uint32_t type);
     static uint32_t GetCachedSamplerState(uint32_t sampler, uint32_t type);
     // The shared entry bound to a stage (null = none), compared by identity.
-    static const void* GetStageTextureEntry(uint32_t stage);
+    static const D3DSafeTextureEntry* GetStageTextureEntry(uint32_t stage);
     // Forgets every stage slot holding this entry and unbinds it from the
     // device, so that a freed entry is never left behind in the cache.
-    static void ForgetTextureEntry(const void* entry);
+    static void ForgetTextureEntry(const D3DSafeTextureEntry* entry);
     // Empties one stage slot without a device call (the next bind sends).
     static void ForgetStageSlot(uint32_t stage);
 

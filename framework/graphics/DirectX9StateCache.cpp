@@ -348,7 +348,7 @@ uint32_t DirectX9::GetCachedSamplerState(uint32_t sampler, uint32_t type) {
     return sampler < MAX_SAMPLER && type < MAX_SAMPLERSTATE ? TheCache.samplerStates[sampler][type] : 0;
 }
 
-const void* DirectX9::GetStageTextureEntry(uint32_t stage) {
+const D3DSafeTextureEntry* DirectX9::GetStageTextureEntry(uint32_t stage) {
     return stage < MAX_TEXTURESTAGE ? TheCache.textures[stage] : nullptr;
 }
 
@@ -358,7 +358,7 @@ void DirectX9::ForgetStageSlot(uint32_t stage) {
     }
 }
 
-void DirectX9::ForgetTextureEntry(const void* entry) {
+void DirectX9::ForgetTextureEntry(const D3DSafeTextureEntry* entry) {
     for (uint32_t stage = 0; stage < MAX_TEXTURESTAGE; ++stage) {
         if (TheCache.textures[stage] != entry) {
             continue;

@@ -166,6 +166,17 @@ TEST_F(DirectX9Test, PresentOnALostDeviceLeavesRecoveryToTheNextFrameButOtherFai
     EXPECT_EQ(Thrown([] { TheDirectX9.EndRender(); }), L"Failed DirectX9::EndRender Present");
 }
 
+TEST_F(DirectX9Test, AFrameAbandonedByAThrowDoesNotBlockTheNext) {
+    gfxtest::TestDevice device(320, 240);
+    CountingDevicePlatform layer;
+    ASSERT_TRUE(TheDirectX9.BeginRender());  // its EndRender never comes
+    ASSERT_TRUE(TheDirectX9.BeginRender());
+    EXPECT_TRUE(TheDirectX9.EndRender());
+    EXPECT_EQ(layer.Count("beginScene"), 2);
+    EXPECT_EQ(layer.Count("endScene"), 2);
+    EXPECT_EQ(layer.Count("present"), 1);
+}
+
 struct Attempt {
     D3DDEVTYPE type;
     DWORD processing;

@@ -227,7 +227,7 @@ TEST_F(StateCacheTest, ATextureBoundToTwoStagesLeavesNoSlotWhenReleased) {
     const std::wstring path = TexturePath(L"cache-two.bmp", 0x00FF00);
     D3DSafeTexture texture;
     TheDirectX9.CreateTexture(path.c_str(), &texture);
-    const void* entry = texture.Entry;
+    const D3DSafeTextureEntry* entry = texture.Entry;
     TheDirectX9.SafeSetTexture(0, &texture);
     TheDirectX9.SafeSetTexture(1, &texture);
     TheDirectX9.ReleaseTexture(&texture);
