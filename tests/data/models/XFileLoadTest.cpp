@@ -153,6 +153,15 @@ constexpr ModelCase kModels[] = {
     {L".\\data\\graphics\\xfiles\\koma_gyoku.x", "Koma", 1},
     {L".\\data\\graphics\\xfiles\\stage.x", "StageCamera", 1},
     {L".\\data\\graphics\\xfiles\\porvo_station.x", "StationCamera", 1},
+    {L".\\data\\graphics\\xfiles\\rilla_news.x", "Head", 1},
+    {L".\\data\\graphics\\xfiles\\sobelin_news.x", "Head", 1},
+    {L".\\data\\graphics\\xfiles\\rilla_seiza_player.x", "Head", 1},
+    {L".\\data\\graphics\\xfiles\\rilla_seiza_announcer.x", "Head", 1},
+    {L".\\data\\graphics\\xfiles\\sobelin_seiza_player.x", "Head", 1},
+    {L".\\data\\graphics\\xfiles\\sobelin_seiza_announcer.x", "Head", 1},
+    {L".\\data\\graphics\\xfiles\\rilla_umauma.x", "Head", 1},
+    {L".\\data\\graphics\\xfiles\\sobelin_umauma.x", "Head", 1},
+    {L".\\data\\graphics\\xfiles\\sobelin_formula.x", "Head", 1},
 };
 
 TEST_F(XFileLoadTest, EveryModelLoadsWithItsFramesMaterialsAndTextures) {
