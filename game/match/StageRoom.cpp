@@ -162,7 +162,7 @@ StageRoom::StageRoom()
         Life = 0;
         throw;
     }
-    ReportPosition("start");
+    ReportPosition("start", nullptr);
 }
 
 StageRoom::~StageRoom() {
@@ -329,7 +329,7 @@ void StageRoom::TryDrop(int32_t column, int32_t row) {
     if (!Engine.IsValid(drop) || Engine.Apply(drop) != Hv_ok) return;
     IsHandPieceSelected = 0;
     HandOverToEngine();
-    ReportPosition("drop");
+    ReportPosition("drop", &drop);
 }
 
 void StageRoom::OnRightClick() {
@@ -363,7 +363,7 @@ bool StageRoom::OnUndoAnswer(int answer) {
         room->Engine.Undo();
         room->IsBoardPieceSelected = 0;
         room->IsHandPieceSelected = 0;
-        room->ReportPosition("undo");
+        room->ReportPosition("undo", nullptr);
     }
     return true;
 }
@@ -419,7 +419,7 @@ void StageRoom::PlayCommittedMove() {
     IsBoardPieceSelected = 0;
     IsPromotionWindowOpen = 0;
     HandOverToEngine();
-    ReportPosition("move");
+    ReportPosition("move", &move);
 }
 
 void StageRoom::TakeEngineReply() {
@@ -434,7 +434,7 @@ void StageRoom::TakeEngineReply() {
         PlaySe(kSlapSound, 0, 1.0f);
         IsPlayerTurn = 1;
         new MoveEffect(SquareColumn(reply.to), SquareRow(reply.to));
-        ReportPosition("reply");
+        ReportPosition("reply", &reply);
         return;
     }
     if (Engine.HasThinkFailed()) {
@@ -454,7 +454,7 @@ void StageRoom::Finish(bool playerWon) {
     FinishActor = Owned(new FinishEffect(playerWon));
     IsFinished = 1;
     FrameCount = 0;
-    ReportPosition(playerWon ? "won" : "lost");
+    ReportPosition(playerWon ? "won" : "lost", nullptr);
 }
 
 void StageRoom::MarkDestinations(const std::vector<ShogiMove>& candidates) {
@@ -478,11 +478,15 @@ void StageRoom::FeedHints() {
     HintActor->SetHint(book, HandGrid, column, row);
 }
 
-void StageRoom::ReportPosition(const char* event) const {
+void StageRoom::ReportPosition(const char* event, const ShogiMove* move) const {
     const ShogiBoardState state = Engine.GetState();
     char line[512];
-    int n = std::snprintf(line, sizeof line, "StageRoom %s ply=%d side=%d board=", event,
-                          static_cast<int>(state.ply), static_cast<int>(state.side));
+    int n = std::snprintf(line, sizeof line, "StageRoom %s ply=%d side=%d", event, static_cast<int>(state.ply),
+                          static_cast<int>(state.side));
+    if (move != nullptr) {
+        n += std::snprintf(line + n, sizeof line - n, " move=%d:%d:%d", move->from, move->to, move->promote);
+    }
+    n += std::snprintf(line + n, sizeof line - n, " board=");
     for (int s = 0; s < kCellCount && n < 480; ++s) n += std::snprintf(line + n, sizeof line - n, "%02x", state.squares[s]);
     n += std::snprintf(line + n, sizeof line - n, " hands=");
     for (int side = 0; side < 2; ++side) {

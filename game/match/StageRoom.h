@@ -101,7 +101,7 @@ private:
     void FeedHints();
     // A line for the debugger after every change of the position, so that a
     // watcher can follow the game without reading the picture.
-    void ReportPosition(const char* event) const;
+    void ReportPosition(const char* event, const ShogiMove* move) const;
 
     stageroom::Ray CursorRay() const;
 
