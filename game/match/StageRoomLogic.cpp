@@ -1,11 +1,36 @@
 #include "match/StageRoomLogic.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "match/BoardMarks.h"
 
 namespace stageroom {
 namespace {
+
+// Edges count as inside, with a little room for rounding: a ray through a
+// cell's centre runs along the diagonal that its two triangles share, and a
+// test that excludes edges can miss both of them there.
+constexpr float kEdgeTolerance = 1e-5f;
+
+// Ray against triangle (p0, p1, p2) in front of the ray's origin.
+bool HitsTriangle(const Ray& ray, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, const D3DXVECTOR3& p2) {
+    const D3DXVECTOR3 edge1 = p1 - p0;
+    const D3DXVECTOR3 edge2 = p2 - p0;
+    D3DXVECTOR3 p;
+    D3DXVec3Cross(&p, &ray.Direction, &edge2);
+    const float determinant = D3DXVec3Dot(&edge1, &p);
+    if (std::fabs(determinant) < 1e-12f) return false;  // parallel to the plane
+    const float inverse = 1.0f / determinant;
+    const D3DXVECTOR3 t = ray.Origin - p0;
+    const float u = D3DXVec3Dot(&t, &p) * inverse;
+    if (u < -kEdgeTolerance || u > 1.0f + kEdgeTolerance) return false;
+    D3DXVECTOR3 q;
+    D3DXVec3Cross(&q, &t, &edge1);
+    const float v = D3DXVec3Dot(&ray.Direction, &q) * inverse;
+    if (v < -kEdgeTolerance || u + v > 1.0f + kEdgeTolerance) return false;
+    return D3DXVec3Dot(&edge2, &q) * inverse >= 0.0f;
+}
 
 // The two triangles of the square of half size h around (x, y, z).
 bool HitsCell(const Ray& ray, float x, float y, float z) {
@@ -14,9 +39,7 @@ bool HitsCell(const Ray& ray, float x, float y, float z) {
     const D3DXVECTOR3 p1(x + h, y, z + h);
     const D3DXVECTOR3 p2(x - h, y, z - h);
     const D3DXVECTOR3 p3(x + h, y, z - h);
-    float u = 0.0f, v = 0.0f, distance = 0.0f;
-    return D3DXIntersectTri(&p0, &p1, &p2, &ray.Origin, &ray.Direction, &u, &v, &distance) ||
-           D3DXIntersectTri(&p1, &p2, &p3, &ray.Origin, &ray.Direction, &u, &v, &distance);
+    return HitsTriangle(ray, p0, p1, p2) || HitsTriangle(ray, p1, p2, p3);
 }
 
 void ClearMaps(CellMap first, CellMap second) {

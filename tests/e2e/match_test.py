@@ -339,15 +339,32 @@ def bare_king_won():
         oracle.play(reply.move)
         ended = drive(match, oracle, max_plies=80)
         check(ended.event == "won", f"the game ended as {ended.event}")
+        time.sleep(1.0)
         banner = game.capture()
-        check(spread_of(banner) > 10, "no finish picture")
-        # Fade to white from frame 540 (9 s), the match over after 600.
-        game.wait_image(lambda im: white_share(im) > 0.9, 20, "the white fade")
-        match.wait_event(("start",), 20, "the sequence to leave the match")
+        if os.environ.get("KV_E2E_KEEP"):
+            banner.save(game.path("banner.png"))
+        check(finish_shown(banner), "no finish picture over the board")
+        # Fade to white from frame 540, the match over after 600: 9 s at full
+        # speed, much longer under the software renderer.
+        started = time.monotonic()
+        levels = []
+
+        def white(im):
+            levels.append(round(mean_level(im)))
+            return mean_level(im) > 225
+        faded = game.wait_image(white, 120, "the white fade")
+        check(time.monotonic() - started > 5, "the white fade came too early")
+        if os.environ.get("KV_E2E_KEEP"):
+            faded.save(game.path("faded.png"))
+        match.wait_event(("start",), 60, "the sequence to leave the match")
 
 
-def spread_of(image):
-    return float(pixels(image).std())
+def finish_shown(image):
+    """The banner lies over the board's middle: compared with the board
+    around it, the centre band changes strongly."""
+    centre = pixels(image.crop((image.width // 4, image.height * 2 // 5, image.width * 3 // 4,
+                                image.height * 3 // 5)))
+    return float(centre.std()) > 25
 
 
 def player_second():
