@@ -333,6 +333,8 @@ def bare_king_won():
     with Game(config=config(handicap=10, tern=1)) as game:
         match, first = start_match(game)
         check(sum(1 for c in first.board if c != EMPTY and c >= 16) == 1, "the engine has more than its king")
+        check(all(first.board[s] == EMPTY or first.board[s] < 16 for s in range(54, 81)),
+              "the player's pieces are not at the bottom")
         reply = match.wait_event(("reply",), 15, "the engine's first move")
         check(reply.ply == 1, "the engine did not move first")
         oracle = Oracle(11, level=4)
@@ -401,6 +403,8 @@ def screen_mode_change():
         game.activate()
         time.sleep(1.5)
         after = game.capture()
+        if os.environ.get("KV_E2E_KEEP"):
+            after.save(game.path("after.png"))
         check(after.size == (800, 600), f"picture {after.size}")
         small = after.resize(before.size)
         difference = float(abs(pixels(small) - pixels(before)).mean())
@@ -409,7 +413,59 @@ def screen_mode_change():
         match.wait_event(("reply",), 15, "the engine's reply after the change")
 
 
-CASES = {f.__name__: f for f in (scripted_game, bare_king_won, player_second, screen_mode_change)}
+def clicks_in_other_windows():
+    """Clicks in the about box over the player's pieces select nothing: the
+    match takes only the clicks on the game's own window."""
+    with Game(config=config()) as game:
+        match, _ = start_match(game)
+        game.move(*cell_point(8, 0))
+        time.sleep(0.4)
+        plain = game.capture()
+        game.key("alt+slash")
+        box = game.wait_for(lambda: [w for w in game.probe.windows() if w["title"] == "バージョン情報"], 10,
+                            "the about box")[0]
+        # Over the player's pieces, as a player may drag it.
+        target = game.to_screen(*cell_point(4, 7))
+        check(game.probe.move_window(box["hwnd"], target[0] - box["rect"][2] // 2, target[1] - box["rect"][3] // 2),
+              "the about box could not be moved")
+        time.sleep(0.5)
+        box = [w for w in game.probe.windows() if w["title"] == "バージョン情報"][0]
+        bx, by, bw, bh = box["rect"]
+        inside = [cell for cell in [(c, r) for r in (6, 7, 8) for c in range(9)]
+                  if bx + 4 < game.to_screen(*cell_point(*cell))[0] < bx + bw - 4
+                  and by + 30 < game.to_screen(*cell_point(*cell))[1] < by + bh - 4]
+        check(inside, f"no cell of the player's pieces under the about box {box['rect']}")
+        for cell in inside[:3]:
+            match.click_cell(*cell)
+        game.keys("Escape")
+        game.wait_for(lambda: not [w for w in game.probe.windows() if w["title"] == "バージョン情報"], 10,
+                      "the about box to close")
+        game.activate()
+        game.move(*cell_point(8, 0))
+        time.sleep(0.6)
+        after = game.capture()
+        check(match.cell_level(after, cell_point(4, 4)) > match.cell_level(plain, cell_point(4, 4)) - 15,
+              "a click in the about box selected a piece (the board is dimmed)")
+        # The board itself still takes clicks.
+        play_move(match, (60, 51, 0))
+
+
+def exit_while_thinking():
+    """Escape while the engine thinks: the program waits for the think to
+    end and closes without a failure box, within the think time."""
+    with Game(config=config(level=9, think=8, handicap=10, tern=1)) as game:
+        match, _ = start_match(game)
+        started = time.monotonic()
+        game.key("Escape")
+        code = game.wait_exit(40)
+        check(not any(p.event == "reply" for p in match.positions()) or time.monotonic() - started < 2,
+              "the engine had already answered: nothing was thinking")
+        check(code == 0, f"the program ended with {code}")
+        check("Shogi Setting" in game.config(), "config.txt lost its settings")
+
+
+CASES = {f.__name__: f for f in (scripted_game, bare_king_won, player_second, screen_mode_change,
+                                 clicks_in_other_windows, exit_while_thinking)}
 
 if __name__ == "__main__":
     if len(sys.argv) != 2 or sys.argv[1] not in CASES:
