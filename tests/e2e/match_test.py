@@ -171,6 +171,9 @@ class Oracle:
     def moves(self):
         return [tuple(int(v) for v in m.split(":")) for m in self.ask("moves").split()[1:]]
 
+    def book(self):
+        return [tuple(int(v) for v in m.split(":")) for m in self.ask("book").split()[1:]]
+
     def close(self):
         try:
             self.ask("quit")
@@ -293,6 +296,8 @@ def drive(match, oracle, goals=frozenset(), max_plies=60):
     try:
         for _ in range(max_plies):
             moves = oracle.moves()
+            if os.environ.get("KV_E2E_KEEP") and latest is not None and sum(latest.hands[0]) + sum(latest.hands[1]) > 2:
+                match.game.capture().save(match.game.path("hands.png"))
             move = choose_move(oracle, moves, done, goals)
             # The question opens whenever the destination allows a promotion.
             answer = True if move[2] == 1 else (False if (move[0], move[1], 1) in moves else None)
@@ -349,12 +354,7 @@ def bare_king_won():
         # Fade to white from frame 540, the match over after 600: 9 s at full
         # speed, much longer under the software renderer.
         started = time.monotonic()
-        levels = []
-
-        def white(im):
-            levels.append(round(mean_level(im)))
-            return mean_level(im) > 225
-        faded = game.wait_image(white, 120, "the white fade")
+        faded = game.wait_image(lambda im: mean_level(im) > 225, 120, "the white fade")
         check(time.monotonic() - started > 5, "the white fade came too early")
         if os.environ.get("KV_E2E_KEEP"):
             faded.save(game.path("faded.png"))
@@ -464,7 +464,44 @@ def exit_while_thinking():
         check("Shogi Setting" in game.config(), "config.txt lost its settings")
 
 
-CASES = {f.__name__: f for f in (scripted_game, bare_king_won, player_second, screen_mode_change,
+def hint_mode():
+    """Hint mode from level 5: the figure stands on the destination of every
+    book move of the start, and on no other empty cell of those rows."""
+    oracle = Oracle(0, level=5)
+    try:
+        book = oracle.book()
+    finally:
+        oracle.close()
+    check(book, "the engine has no book moves for the start")
+    with Game(config=config(level=5, formula=1)) as game:
+        match, _ = start_match(game)
+        game.move(8, 8)
+        time.sleep(0.5)
+        image = game.capture()
+        if os.environ.get("KV_E2E_KEEP"):
+            image.save(game.path("hints.png"))
+        destinations = {square_cell(m[1]) for m in book}
+        rows = {row for _, row in destinations}
+        for row in rows:
+            empty = [c for c in range(9) if match.positions()[0].board[9 * row + 8 - c] == EMPTY]
+            levels = {c: figure_measure(match, image, (c, row)) for c in empty}
+            plain = sorted(levels[c] for c in empty if (c, row) not in destinations)
+            check(plain, f"no empty cell without a hint in row {row}")
+            for c in empty:
+                if (c, row) in destinations:
+                    check(levels[c] > plain[-1] + 0.1, f"no figure on the book move's cell {(c, row)}: "
+                          f"{levels[c]:.2f} against {plain}")
+
+
+def figure_measure(match, image, cell):
+    """The share of bluish pixels around a cell, where the figure stands on
+    the wooden board (which is never blue)."""
+    x, y = cell_point(*cell)
+    box = pixels(match.game.crop(image, (x - 10, y - 24, x + 10, y + 4)))
+    return float((box[:, :, 2] > box[:, :, 0] + 10).mean())
+
+
+CASES = {f.__name__: f for f in (hint_mode, scripted_game, bare_king_won, player_second, screen_mode_change,
                                  clicks_in_other_windows, exit_while_thinking)}
 
 if __name__ == "__main__":
