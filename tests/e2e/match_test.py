@@ -26,6 +26,7 @@ SURFACE_Y = 0.02
 HAND_X, HAND_Z = 0.183315, 0.09999
 PROMOTION_YES, PROMOTION_NO = (256, 248), (384, 248)
 UNDO_YES, UNDO_NO = (256, 280), (384, 280)
+START_BUTTON = (320, 304)
 EMPTY = 15
 LINE = re.compile(r"StageRoom (\w+) ply=(\d+) side=(\d+)(?: move=(\d+):(\d+):(\d+))? board=([0-9a-f]{162}) "
                   r"hands=([0-9a-f]{14})")
@@ -184,10 +185,10 @@ class Oracle:
 
 
 def start_match(game):
-    os.environ["WINEDEBUG"] = "-all,warn+seh"
+    os.environ["WINEDEBUG"] = os.environ.get("KV_MATCH_WINEDEBUG", "-all,warn+seh")
     game.start()
     match = Match(game)
-    first = match.wait_event(("start",), 40, "the match to start")
+    first = enter_match(match)
     # The fade-in is over once the picture holds still (the dancers move
     # only at the edges).
     game.refresh()
@@ -201,6 +202,34 @@ def start_match(game):
         return settled
     game.wait_for(steady, 20, "the match to be drawn steadily")
     return match, first
+
+
+def enter_match(match, timeout=60):
+    """Waits for the match to start; on the way a click now and then on the
+    title's Start button (and through the scenes before the match)."""
+    game = match.game
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            first = match.wait_event(("start",), 2.5, "the match to start")
+            break
+        except GameFailure:
+            if time.monotonic() > deadline:
+                raise
+            game.refresh()
+            game.click(*START_BUTTON, hold=0.05)
+    # A click that reached the new match may have selected a piece.
+    time.sleep(0.3)
+    match.click(START_BUTTON, button=3)
+    return first
+
+
+def board_visible(image):
+    """The wooden board fills the middle of the picture."""
+    middle = pixels(image.crop((image.width * 2 // 5, image.height * 2 // 5, image.width * 3 // 5,
+                                image.height * 3 // 5)))
+    r, g, b = (float(middle[:, :, i].mean()) for i in range(3))
+    return r > g > b and r - b > 40
 
 
 def play_move(match, move, answer_promotion=None):
@@ -358,7 +387,10 @@ def bare_king_won():
         check(time.monotonic() - started > 5, "the white fade came too early")
         if os.environ.get("KV_E2E_KEEP"):
             faded.save(game.path("faded.png"))
-        match.wait_event(("start",), 60, "the sequence to leave the match")
+        # Back to the title: a new match where the title passes straight on.
+        game.wait_for(lambda: any(p.event == "start" for p in match.positions()[match.seen:]) or
+                      (lambda im: not board_visible(im) and white_share(im) < 0.5)(game.capture()),
+                      60, "the sequence to leave the match")
 
 
 def finish_shown(image):
@@ -411,6 +443,14 @@ def screen_mode_change():
         check(difference < 20, f"the match looks different after the change ({difference:.1f})")
         play_move(match, (60, 51, 0))
         match.wait_event(("reply",), 15, "the engine's reply after the change")
+        # Back to 640 x 480: one more reset, with a piece on the way.
+        game.menu_command("alt+s", "Right", "Return")
+        game.wait_for(lambda: tuple(game.refresh()["client"][2:]) == (640, 480), 15, "a 640x480 client area")
+        game.activate()
+        time.sleep(1.0)
+        check(board_visible(game.capture(refresh=True)), "no board after the change back")
+        play_move(match, (59, 50, 0))
+        match.wait_event(("reply",), 15, "the engine's reply after the change back")
 
 
 def clicks_in_other_windows():
