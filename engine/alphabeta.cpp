@@ -2,17 +2,10 @@
 // transposition table, a null move, internal iterative deepening and a
 // principal-variation search in which every move consumes its own depth
 // cost.
+#include <algorithm>
+
 #include "progress.h"
 #include "search.h"
-
-namespace {
-
-i32 Max(i32 a, i32 b) { return a > b ? a : b; }
-i32 Min(i32 a, i32 b) { return a < b ? a : b; }
-
-constexpr i32 kIterationStep = 2 * kOnePly;
-
-}  // namespace
 
 i32 CShogiSearchWorker::AlphaBeta(int side, i32 d0, i32 depth, i32 alpha, i32 beta,
                                   const ShogiInternalMove* hint, int& pvLength,
@@ -30,7 +23,7 @@ i32 CShogiSearchWorker::AlphaBeta(int side, i32 d0, i32 depth, i32 alpha, i32 be
              (entry->value <= alpha && entry->bound != kBoundLower))) {
             return entry->value;
         }
-        ttCount = Min(Max(entry->moveCount, 0), 2);
+        ttCount = std::min(std::max(entry->moveCount, 0), 2);
         for (int j = 0; j < ttCount; ++j) ttMoves[j] = entry->moves[j];
     }
 
@@ -99,7 +92,7 @@ i32 CShogiSearchWorker::AlphaBeta(int side, i32 d0, i32 depth, i32 alpha, i32 be
                     refuted = value <= best;
                 }
                 if (!refuted) {
-                    const i32 v = AlphaBeta(other, origin + Min(cost, kOnePly), depth, g - beta,
+                    const i32 v = AlphaBeta(other, origin + std::min(cost, kOnePly), depth, g - beta,
                                             g - a, h, childLength, kNoLimit);
                     value = g - v;
                 }
@@ -116,7 +109,7 @@ i32 CShogiSearchWorker::AlphaBeta(int side, i32 d0, i32 depth, i32 alpha, i32 be
             } else {
                 order.Other(move);
             }
-            a = Max(a, value);
+            a = std::max(a, value);
         }
         order.Apply();
         improved = order.ImprovedCount();

@@ -8,9 +8,7 @@ namespace {
 constexpr i32 kNoCost = 268435455;
 constexpr i32 kNoGain = -268435455;
 
-constexpr bool kCanPromote[16] = {true, true, true, true, false, true, true};
 
-bool InPromotionZone(int side, int sq) { return side == kSente ? sq < 48 : sq >= 96; }
 
 // A piece of the opponent of side that may be taken: never a king, which
 // no legal position leaves capturable.
@@ -58,7 +56,7 @@ void ForEachCapture(const CShogiPosition& p, const ShogiCapturePricing& pr, int 
         move.move.from = static_cast<u8>(from);
         move.move.to = static_cast<u8>(target);
         move.move.promote =
-            kCanPromote[kind] && (InPromotionZone(side, target) || InPromotionZone(side, from));
+            CanPromoteKind(kind) && (InPromotionZone(side, target) || InPromotionZone(side, from));
         visit(move, CaptureCost(p, pr, side, from));
     }
 }

@@ -242,7 +242,7 @@ i32 EvaluatePieceOnSquare(const CShogiPosition& position, const CShogiEvalParams
 
 i32 HandPieceValue(const CShogiEvalParams& params, int index, int type) {
     if (type < 0 || type >= kHandTypes) return 0;
-    const int last = kHandSlotCount[type] - 1;
+    const int last = kMaxHandCount[type] - 1;
     const int slot = index < 0 ? 0 : index > last ? last : index;
     return params.pieceValue[type] + params.handBonus[kHandStart[type] + slot];
 }

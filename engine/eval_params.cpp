@@ -394,7 +394,7 @@ void CShogiEvalParams::Init(bool extended) {
     std::memset(this, 0, sizeof *this);
     std::memcpy(pieceValue, kPieceValues, sizeof pieceValue);
     for (int t = 0; t < kHandTypes; ++t) {
-        for (int i = 0; i < kHandSlotCount[t]; ++i) {
+        for (int i = 0; i < kMaxHandCount[t]; ++i) {
             handBonus[kHandStart[t] + i] = kHandSlotBonus[t];
         }
     }

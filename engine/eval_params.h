@@ -92,9 +92,8 @@ static_assert(sizeof(CShogiEvalParams) ==
                                  11 * 8 * 5 * 16 + 2 * 15 * 6 + 81 + 4 * 3),
               "no padding between the tables");
 
-// First hand slot of each hand type, and how many slots it has.
+// First hand slot of each hand type; it has kMaxHandCount of them.
 constexpr int kHandStart[kHandTypes] = {0, 18, 22, 26, 30, 34, 36};
-constexpr int kHandSlotCount[kHandTypes] = {18, 4, 4, 4, 4, 2, 2};
 
 // Development stage of a silver, gold, bishop, rook or king on each square,
 // for sente, in external square order (rank 一 first, file 1 first within a

@@ -6,9 +6,19 @@
 
 #include "position.h"
 
+#ifdef HALVEXA_CHECK_POSITIONS
+#include <cstdio>
+#include <cstdlib>
+
+#include "position_invariant.h"
+#endif
+
 namespace {
 
-constexpr u32 kAllPinDirections = 0xFFFFFFFFu;
+// UpdatePins mask of every direction of side's king.
+constexpr u32 AllPinDirections(int side) {
+    return u32{0xFF} << (16 * side);
+}
 
 // Position of direction d in the slide list of a kind, by side: the index of
 // its ray length in a slider record, or kListEnd when the kind does not
@@ -49,6 +59,27 @@ void TakeFromHand(u32 (&hand)[2], int type) {
     }
     const u32 field = 15u << (4 * type + 4);
     hand[1] = (hand[1] & ~field) | (((hand[1] & field) >> 1) & field);
+}
+
+// Checking builds hold every position a move leaves against a rebuild and
+// stop at the first that breaks. The rebuild costs far more than the move,
+// so a run that measures time can turn it off with
+// HALVEXA_POSITION_CHECKS=off.
+inline void CheckPosition(const CShogiPosition& position, const char* after) {
+#ifdef HALVEXA_CHECK_POSITIONS
+    static const bool enabled = [] {
+        const char* setting = std::getenv("HALVEXA_POSITION_CHECKS");
+        return !setting || std::strcmp(setting, "off") != 0;
+    }();
+    if (!enabled) return;
+    const std::string fault = PositionFault(position);
+    if (fault.empty()) return;
+    std::fprintf(stderr, "position broken after %s: %s\n", after, fault.c_str());
+    std::abort();
+#else
+    (void)position;
+    (void)after;
+#endif
 }
 
 }  // namespace
@@ -115,6 +146,15 @@ u32 CShogiPosition::PinDirections(int sq) const {
     return mask;
 }
 
+// The king lines a board move of side's piece of kind between from and to
+// can change: those through either square, and every line of side's own
+// king when it is the piece that moves (the other king's lines change only
+// through the two squares).
+u32 CShogiPosition::MovePinDirections(int side, int kind, int from, int to) const {
+    const u32 mask = PinDirections(from) | PinDirections(to);
+    return kind == kKing ? mask | AllPinDirections(side) : mask;
+}
+
 // ---------------------------------------------------------------------------
 // Pieces
 
@@ -135,12 +175,14 @@ void CShogiPosition::RemovePieceAttacks(int side, int sq, int kind) {
 void CShogiPosition::AddAttacks(int side, int sq, int kind, u32& pinMask) {
     CloseSquare(sq);
     AddPieceAttacks(side, sq, kind);
-    pinMask |= (kind & kPieceKindMask) == kKing ? kAllPinDirections : PinDirections(sq);
+    pinMask |= PinDirections(sq);
+    if ((kind & kPieceKindMask) == kKing) pinMask |= AllPinDirections(side);
 }
 
 void CShogiPosition::RemoveAttacks(int side, int sq, u32& pinMask) {
     const int kind = PieceKind(At(sq));
-    pinMask |= kind == kKing ? kAllPinDirections : PinDirections(sq);
+    pinMask |= PinDirections(sq);
+    if (kind == kKing) pinMask |= AllPinDirections(side);
     RemovePieceAttacks(side, sq, kind);
     OpenSquare(sq);
 }
@@ -156,6 +198,16 @@ void CShogiPosition::RemoveAttacks(int side, int sq, u32& pinMask) {
 // final.
 
 void CShogiPosition::DoMove(int side, const ShogiInternalMove& move, ShogiUndoInfo& undo) {
+    PlayMove(side, move, undo);
+    CheckPosition(*this, "DoMove");
+}
+
+void CShogiPosition::UndoMove(int side, const ShogiUndoInfo& undo) {
+    TakeBackMove(side, undo);
+    CheckPosition(*this, "UndoMove");
+}
+
+void CShogiPosition::PlayMove(int side, const ShogiInternalMove& move, ShogiUndoInfo& undo) {
     undo.from = move.from;
     undo.to = move.to;
     undo.hash = hash;
@@ -186,7 +238,7 @@ void CShogiPosition::DoMove(int side, const ShogiInternalMove& move, ShogiUndoIn
     undo.captured = captured;
     hash ^= ZobristKey(from, moved) ^ ZobristKey(to, captured) ^ ZobristKey(to, placed);
 
-    pinMask = PieceKind(moved) == kKing ? kAllPinDirections : PinDirections(from) | PinDirections(to);
+    pinMask = MovePinDirections(side, PieceKind(moved), from, to);
     RemovePieceAttacks(side, from, PieceKind(moved));
     if (captured != kEmpty) {
         RemovePieceAttacks(side ^ 1, to, PieceKind(captured));
@@ -201,7 +253,7 @@ void CShogiPosition::DoMove(int side, const ShogiInternalMove& move, ShogiUndoIn
     UpdatePins(pinMask);
 }
 
-void CShogiPosition::UndoMove(int side, const ShogiUndoInfo& undo) {
+void CShogiPosition::TakeBackMove(int side, const ShogiUndoInfo& undo) {
     if (undo.from >= kFromFirstSpecial) return;
 
     const int to = undo.to;
@@ -221,8 +273,7 @@ void CShogiPosition::UndoMove(int side, const ShogiUndoInfo& undo) {
         if (captured == kEmpty) OpenSquare(to);
         AddPieceAttacks(side, from, PieceKind(moved));
         if (captured != kEmpty) AddPieceAttacks(side ^ 1, to, PieceKind(captured));
-        UpdatePins(PieceKind(moved) == kKing ? kAllPinDirections
-                                             : PinDirections(from) | PinDirections(to));
+        UpdatePins(MovePinDirections(side, PieceKind(moved), from, to));
     }
     std::memcpy(hands, undo.hands, sizeof hands);
     hash = undo.hash;

@@ -8,11 +8,9 @@
 
 namespace {
 
-constexpr i32 kOnePly = 256;
 constexpr int kMaxFrontMoves = 3;  // two transposition moves and the hint
 
 int Abs(int v) { return v < 0 ? -v : v; }
-int Max(int a, int b) { return a > b ? a : b; }
 
 // Threat flags of a piece on its destination.
 enum : u32 {
@@ -111,7 +109,7 @@ int DropRing(int type, int to, int king, int limit) {
     const bool anyDistance = type == kBishop || type == kRook;
     const int rowLimit = type == kLance ? 9 : limit;
     if (!anyDistance && (dr > rowLimit || df > limit)) return -1;
-    const int m = Max(dr, df);
+    const int m = std::max(dr, df);
     return m < 2 ? 0 : m == 2 ? 1 : m == 3 ? 2 : 3;
 }
 
@@ -137,7 +135,7 @@ Situation Classify(const CShogiPosition& p, int side, bool inCheck, const ShogiI
     const int kind = drop ? m.from - kFromDrop : PieceKind(p.At(m.from));
     const int kindAfter = m.promote ? kind | kPromotedBit : kind;
     const int own = PopCount(p.AttacksOn(side, m.to)) - (drop ? 0 : 1);
-    const int d = SupportClass(Max(own, 0), PopCount(p.AttacksOn(other, m.to)));
+    const int d = SupportClass(std::max(own, 0), PopCount(p.AttacksOn(other, m.to)));
     const u32 flags = ThreatFlags(p, side, m.to, kindAfter, kind & kTypeMask);
     const bool originAttacked = !drop && p.AttacksOn(other, m.from) != 0;
     const bool originDefended = !drop && p.AttacksOn(side, m.from) != 0;

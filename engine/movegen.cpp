@@ -2,6 +2,9 @@
 // families. King safety comes from the attack words and pin maps, so no move
 // is tried and taken back here; only a pawn dropped in front of the enemy
 // king needs a look one move ahead (IsPawnDropMate).
+#include <algorithm>
+#include <cstdlib>
+
 #include "movegen_rules.h"
 #include "position.h"
 
@@ -44,7 +47,6 @@ constexpr StayRowTable MakeStayRowTable() {
 }
 constexpr StayRowTable kStayRows = MakeStayRowTable();
 
-constexpr bool kCanPromote[16] = {true, true, true, true, false, true, true};
 
 // By side and board code: whether a piece of that side may move onto a
 // square holding the code. Empty squares and the opponent's pieces other
@@ -65,8 +67,57 @@ constexpr TargetTable MakeTargetTable() {
 }
 constexpr TargetTable kTargets = MakeTargetTable();
 
-constexpr bool InPromotionZone(int side, int sq) {
-    return side == kSente ? sq < MakeSquare(3, 0) : sq >= MakeSquare(6, 0);
+// By side and board code: whether the code is a piece of that side.
+struct OwnPieceTable {
+    bool own[2][kPieceCodes];
+};
+constexpr OwnPieceTable MakeOwnPieceTable() {
+    OwnPieceTable t{};
+    for (int code = 0; code < kPieceCodes; ++code) {
+        if (IsPieceCode(code)) t.own[PieceSide(code)][code] = true;
+    }
+    return t;
+}
+constexpr OwnPieceTable kOwnPieces = MakeOwnPieceTable();
+
+
+// Kinds (bit k for kind k) of side whose piece attacks the square one step
+// (or jump) d further by a step, and whose slides run along d.
+struct AttackKindTable {
+    u16 steps[2][kDirectionsWithJumps];
+    u16 slides[2][kDirections];
+};
+constexpr AttackKindTable MakeAttackKindTable() {
+    AttackKindTable t{};
+    for (int side = 0; side < 2; ++side) {
+        for (int kind = 0; kind < 16; ++kind) {
+            if (kind == kWall || kind == kEmpty) continue;
+            const ShogiPieceMoves& m = kPieceMoveTable.moves[side][kind];
+            for (const u8* d = m.steps; *d != kListEnd; ++d) t.steps[side][*d] |= 1u << kind;
+            for (const u8* d = m.slides; *d != kListEnd; ++d) t.slides[side][*d] |= 1u << kind;
+        }
+    }
+    return t;
+}
+constexpr AttackKindTable kAttackKinds = MakeAttackKindTable();
+
+// Whether a square the piece reaches is near enough to the king for a
+// direct check, as it is or promoted; sliders always may be.
+bool MayCheckDirectly(int side, int sq, int kind, int king) {
+    // Rows toward the king in side's forward direction, columns either way.
+    const int ahead = side == kSente ? SquareRow(sq) - SquareRow(king) : SquareRow(king) - SquareRow(sq);
+    const int columns = std::abs(SquareColumn(sq) - SquareColumn(king));
+    switch (kind) {
+    case kKing: return false;
+    case kPawn: return columns <= 1 && ahead >= 1 && ahead <= 2;
+    case kLance: return columns <= 1 && ahead >= 1;
+    case kKnight: return columns <= 2 && ahead >= 1 && ahead <= 4;
+    case kBishop:
+    case kRook:
+    case kHorse:
+    case kDragon: return true;
+    default: return columns <= 2 && std::abs(ahead) <= 2;  // silver and the gold movers
+    }
 }
 
 template <typename Entry>
@@ -78,8 +129,9 @@ void Put(Entry* list, int& n, int from, int to, int promote) {
 }
 
 // Writes the moves of one side into one list. Squares are internal squares;
-// idx names board indices.
-template <typename Entry, int F>
+// idx names board indices. A writer of checks writes, of the moves it
+// generates, only those that give check.
+template <typename Entry, int F, bool kChecks = false>
 class MoveWriter {
 public:
     MoveWriter(const CShogiPosition& position, int side, Entry* list)
@@ -93,11 +145,38 @@ public:
             for (int column = 0; column < 9; ++column) {
                 int sq = MakeSquare(row, column);
                 int code = p_.At(sq);
-                if (!IsPieceCode(code) || PieceSide(code) != side_) continue;
+                if (!kOwnPieces.own[side_][code & (kPieceCodes - 1)]) continue;
                 if (PieceKind(code) == kKing) KingMoves(sq);
                 else PieceDestinations(sq, PieceKind(code));
             }
         }
+    }
+
+    // The board moves that check the king on king, in BoardMoves' order,
+    // for a side whose opponent is not in check: a piece that may uncover
+    // a check has every move tested, the others only their destinations.
+    void BoardChecks(int king) {
+        u16 kinds[kBoardSize] = {};
+        MarkCheckSquares(king, kinds);
+        u8 pieces[kSquareCount];
+        u8 uncovering[kDirections];
+        int uncoveringCount = 0;
+        const int count = CheckingPieces(king, pieces, uncovering, uncoveringCount);
+        for (int i = 0; i < count; ++i) {
+            const int sq = pieces[i];
+            const int kind = PieceKind(p_.At(sq));
+            if (std::find(uncovering, uncovering + uncoveringCount, sq) != uncovering + uncoveringCount) {
+                const int first = n_;
+                checkKinds_ = nullptr;
+                if (kind == kKing) KingMoves(sq);
+                else PieceDestinations(sq, kind);
+                n_ = first + p_.FilterCheckingMoves(side_, list_ + first, n_ - first);
+            } else if (MayCheckDirectly(side_, sq, kind, king)) {
+                checkKinds_ = kinds;
+                PieceDestinations(sq, kind);
+            }
+        }
+        checkKinds_ = nullptr;
     }
 
     void Drops() {
@@ -105,9 +184,11 @@ public:
         // The empty squares once, in square order, for every other type.
         u8 empty[kSquareCount];
         int emptyCount = 0;
-        for (int i = 0; i < kSquareCount; ++i) {
-            int sq = NthSquare(i);
-            if (p_.At(sq) == kEmpty) empty[emptyCount++] = static_cast<u8>(sq);
+        for (int row = 0; row < 9; ++row) {
+            for (int column = 0; column < 9; ++column) {
+                const int sq = MakeSquare(row, column);
+                if (p_.At(sq) == kEmpty) empty[emptyCount++] = static_cast<u8>(sq);
+            }
         }
         for (int type = kLance; type < kHandTypes; ++type) {
             if (!p_.HandOf(side_, type)) continue;
@@ -175,12 +256,82 @@ public:
     }
 
 private:
+    // By board index, the kinds whose piece of side standing there attacks
+    // king: by a step onto it, or by a slide over empty squares. The
+    // opponent is not in check, so the square a piece leaves never lies
+    // between.
+    void MarkCheckSquares(int king, u16* kinds) const {
+        const int kingIdx = BoardIndex(king);
+        for (int d = 0; d < kDirectionsWithJumps; ++d) {
+            const int idx = kingIdx - kDirectionOffset[d];
+            if (idx >= 0 && idx < kBoardSize) kinds[idx] |= kAttackKinds.steps[side_][d];
+        }
+        for (int d = 0; d < kDirections; ++d) {
+            const int step = kDirectionOffset[d];
+            for (int idx = kingIdx - step;; idx -= step) {
+                const u8 code = p_.board[idx];
+                if (code == kWall) break;
+                kinds[idx] |= kAttackKinds.slides[side_][d];
+                if (code != kEmpty) break;
+            }
+        }
+    }
+
+    // Squares of side's pieces that can have a checking move, in square
+    // order: the steppers near enough to the king, every slider, and the
+    // first piece on each of the king's lines, which uncovers a check when
+    // one of side's sliders stands behind it (those also go to uncovering).
+    // A piece further along a line uncovers nothing.
+    int CheckingPieces(int king, u8* out, u8* uncovering, int& uncoveringCount) const {
+        int n = 0;
+        const int row = SquareRow(king), column = SquareColumn(king);
+        const int top = std::max(0, side_ == kSente ? row - 2 : row - 4);
+        const int bottom = std::min(8, side_ == kSente ? row + 4 : row + 2);
+        const int left = std::max(0, column - 2), right = std::min(8, column + 2);
+        auto inBox = [&](int sq) {
+            return SquareRow(sq) >= top && SquareRow(sq) <= bottom && SquareColumn(sq) >= left &&
+                   SquareColumn(sq) <= right;
+        };
+        auto own = [&](int code) { return kOwnPieces.own[side_][code & (kPieceCodes - 1)]; };
+        for (int r = top; r <= bottom; ++r) {
+            for (int c = left; c <= right; ++c) {
+                const int code = p_.At(MakeSquare(r, c));
+                if (own(code) && !IsSliderKind(PieceKind(code))) out[n++] = static_cast<u8>(MakeSquare(r, c));
+            }
+        }
+        for (const ShogiSliderRecord& slider : p_.sliders) {
+            if (slider.square != kNoSquare && slider.side == side_) out[n++] = slider.square;
+        }
+        for (int d = 0; d < kDirections; ++d) {
+            const int step = kDirectionOffset[d];
+            int sq = king + step;
+            while (p_.At(sq) == kEmpty) sq += step;
+            const int code = p_.At(sq);
+            if (!own(code)) continue;
+            if (p_.AttacksOn(side_, sq) & SlideBit(d ^ 4)) uncovering[uncoveringCount++] = static_cast<u8>(sq);
+            if (!IsSliderKind(PieceKind(code)) && !inBox(sq)) out[n++] = static_cast<u8>(sq);
+        }
+        std::sort(out, out + n);
+        return n;
+    }
+
+    bool Checks(int to, int kind) const {
+        return !kChecks || !checkKinds_ || (checkKinds_[BoardIndex(to)] >> kind & 1);
+    }
+
     // One destination of a board move, by the emission rule.
     void Emit(int from, int to, int kind) {
-        if (kCanPromote[kind] && (InPromotionZone(side_, from) || InPromotionZone(side_, to))) {
-            if (!(kStayRows.rows[F][side_][kind] & Row(SquareRow(to)))) Put(list_, n_, from, to, 0);
-            Put(list_, n_, from, to, 1);
-        } else {
+        // Most destinations of a writer of checks check neither way.
+        if (kChecks && checkKinds_ &&
+            !(checkKinds_[BoardIndex(to)] & (1u << kind | 1u << (kind | kPromotedBit)))) {
+            return;
+        }
+        if (CanPromoteKind(kind) && (InPromotionZone(side_, from) || InPromotionZone(side_, to))) {
+            if (!(kStayRows.rows[F][side_][kind] & Row(SquareRow(to))) && Checks(to, kind)) {
+                Put(list_, n_, from, to, 0);
+            }
+            if (Checks(to, kind | kPromotedBit)) Put(list_, n_, from, to, 1);
+        } else if (Checks(to, kind)) {
             Put(list_, n_, from, to, 0);
         }
     }
@@ -255,10 +406,12 @@ private:
     const u32* enemy_;
     Entry* list_;
     int n_ = 0;
+    const u16* checkKinds_ = nullptr;  // a writer of checks: see MarkCheckSquares
 };
 
 using EntryWriter = MoveWriter<ShogiMoveEntry, kEntryFamily>;
 using ScoredWriter = MoveWriter<ShogiScoredMove, kSearchFamily>;
+using CheckWriter = MoveWriter<ShogiMoveEntry, kEntryFamily, true>;
 
 template <typename Writer, typename Entry>
 int Legal(const CShogiPosition& p, int side, Entry* list, bool defendedDropsOnly) {
@@ -281,6 +434,16 @@ int CShogiPosition::GenerateLegalMoves(int side, ShogiMoveEntry* list) const {
 int CShogiPosition::GenerateBoardMoves(int side, ShogiMoveEntry* list) const {
     EntryWriter w(*this, side, list);
     w.BoardMoves();
+    return w.Count();
+}
+
+int CShogiPosition::GenerateBoardChecks(int side, ShogiMoveEntry* list) const {
+    const int king = kingSquare[side ^ 1];
+    if (!IsBoardSquare(king)) return 0;
+    // Only a position that cannot arise in play has the opponent in check.
+    if (AttacksOn(side, king)) return FilterCheckingMoves(side, list, GenerateBoardMoves(side, list));
+    CheckWriter w(*this, side, list);
+    w.BoardChecks(king);
     return w.Count();
 }
 

@@ -56,7 +56,7 @@ bool GivesCheck(const CShogiPosition& p, int side, const ShogiInternalMove& m, i
 int CShogiPosition::GenerateChecks(int side, ShogiMoveEntry* list) const {
     if (!IsBoardSquare(kingSquare[side ^ 1])) return 0;
     if (IsInCheck(side)) return FilterCheckingMoves(side, list, GenerateEvasions(side, list));
-    int n = FilterCheckingMoves(side, list, GenerateBoardMoves(side, list));
+    int n = GenerateBoardChecks(side, list);
     return n + GenerateCheckingDrops(side, list + n);
 }
 
@@ -102,17 +102,48 @@ int CShogiPosition::GenerateCheckingDrops(int side, ShogiMoveEntry* list) const 
     return n;
 }
 
-// Plays the drop on a copy, which DoMove brings up to date far more cheaply
-// than a rebuild, and asks whether the opponent has an answer.
+// The drop is answered from the attack data as it stands: the pawn on sq
+// only adds its check of the king and cuts the attacker's rays through sq,
+// and it frees a defender's piece pinned along the king's line through sq.
 bool CShogiPosition::IsPawnDropMate(int side) const {
-    const int king = kingSquare[side ^ 1];
+    const int defender = side ^ 1;
+    const int king = kingSquare[defender];
     if (!IsBoardSquare(king)) return false;
     const int sq = side == kSente ? king + 16 : king - 16;
     if (!IsBoardSquare(sq) || At(sq) != kEmpty) return false;
-    CShogiPosition scratch = *this;
-    ShogiUndoInfo undo;
-    const ShogiInternalMove drop = {kFromDrop + kPawn, static_cast<u8>(sq), 0, 0};
-    scratch.DoMove(side, drop, undo);
-    ShogiMoveEntry evasions[kMaxMoves];
-    return scratch.GenerateEvasions(side ^ 1, evasions) == 0;
+    // The attacker's word on a square once the pawn stands on sq.
+    auto attackedAfter = [&](int target) {
+        u32 word = AttacksOn(side, target);
+        for (u32 slides = word & kSlideBitsMask; slides; slides &= slides - 1) {
+            const int d = LowestBit(slides) - static_cast<int>(kSlideBitShift);
+            if (target - kDirectionOffset[d] == sq) word &= ~SlideBit(d);
+        }
+        return word;
+    };
+    const u32 onKing = attackedAfter(king) | StepBit(DirectionBetween(sq, king));
+    for (int d = 0; d < kDirections; ++d) {
+        const int to = king + kDirectionOffset[d];
+        const u8 code = At(to);
+        const bool enterable = code == kEmpty || (IsPieceCode(code) && PieceSide(code) == side &&
+                                                  PieceKind(code) != kKing);
+        if (enterable && attackedAfter(to) == 0 && !(onKing & SlideBit(d))) return false;
+    }
+    // Beside the pawn another checker: only the king could answer.
+    if (onKing & (onKing - 1)) return true;
+    const int kingToPawn = DirectionBetween(king, sq);
+    const u32 defence = AttacksOn(defender, sq);
+    auto canTake = [&](int from) {
+        if (PieceKind(At(from)) == kKing) return false;
+        return !PinOf(defender, from) || DirectionBetween(king, from) == kingToPawn;
+    };
+    for (u32 steps = defence & kStepBitsMask; steps; steps &= steps - 1) {
+        if (canTake(sq - kDirectionOffset[LowestBit(steps)])) return false;
+    }
+    for (u32 slides = defence >> kSlideBitShift; slides; slides &= slides - 1) {
+        const int step = kDirectionOffset[LowestBit(slides)];
+        int from = sq - step;
+        while (At(from) == kEmpty) from -= step;
+        if (canTake(from)) return false;
+    }
+    return true;
 }

@@ -250,29 +250,11 @@ public:
     void UpdatePins(u32 mask);
     bool IsInCheck(int side) const;
 
-    // --- building blocks shared with the incremental updates
     // Board index of the first non-empty byte (piece or wall) after sq along d.
     int RayEnd(int sq, int d) const;
-    // Squares a slider on sq attacks along d: the empty ones and the first
-    // occupied one unless it is the wall.
-    int RayLength(int sq, int d) const;
-    // Sets (or clears) side's slide bit of d on every index after sq along d
-    // up to and including the first non-empty one; returns RayLength.
-    int MarkRay(int side, int sq, int d);
-    int ClearRay(int side, int sq, int d);
-    // The attacks of a piece of side and kind newly standing on sq: a slider
-    // record and slide bits for each ray, step bits, and the king square.
-    void AddPieceAttacks(int side, int sq, int kind);
     // The bits that a piece of side and kind standing on from would add to
     // the attack word at square target on the current board.
     u32 PieceAttackBits(int side, int kind, int from, int target) const;
-    // First free record of the kind's range, else the range's last record.
-    int TakeSliderRecord(int kind);
-    // Record of the slider on sq within its kind's range, or -1.
-    int FindSliderRecord(int sq, int kind) const;
-    void FreeSliderRecords();
-    // Rescans one direction of side's king, which must be on the board.
-    void RescanPin(int side, int king, int d);
 
     // --- move generation
     // Every generator appends moves of side to the caller's list, which must
@@ -287,6 +269,8 @@ public:
     int GenerateChecks(int side, ShogiMoveEntry* list) const;
     // For a side not in check.
     int GenerateBoardMoves(int side, ShogiMoveEntry* list) const;
+    // The board moves that give check, in GenerateBoardMoves' order.
+    int GenerateBoardChecks(int side, ShogiMoveEntry* list) const;
     int GenerateDrops(int side, ShogiMoveEntry* list) const;
     // For a side in check.
     int GenerateEvasions(int side, ShogiMoveEntry* list) const;
@@ -328,10 +312,30 @@ public:
     // it): its attacks go, the rays that it blocked run on through sq.
     void RemoveAttacks(int side, int sq, u32& pinMask);
 
-    // --- building blocks of make and unmake
+private:
+    // --- the incremental updates' building blocks
+    void PlayMove(int side, const ShogiInternalMove& move, ShogiUndoInfo& undo);
+    void TakeBackMove(int side, const ShogiUndoInfo& undo);
+    // Squares a slider on sq attacks along d: the empty ones and the first
+    // occupied one unless it is the wall.
+    int RayLength(int sq, int d) const;
+    // Sets (or clears) side's slide bit of d on every index after sq along d
+    // up to and including the first non-empty one; returns RayLength.
+    int MarkRay(int side, int sq, int d);
+    int ClearRay(int side, int sq, int d);
+    // The attacks of a piece of side and kind newly standing on sq: a slider
+    // record and slide bits for each ray, step bits, and the king square.
+    void AddPieceAttacks(int side, int sq, int kind);
     // The attacks of a piece of side and kind on sq go away, with its
     // slider record and, for a king, its king square.
     void RemovePieceAttacks(int side, int sq, int kind);
+    // First free record of the kind's range, else the range's last record.
+    int TakeSliderRecord(int kind);
+    // Record of the slider on sq within its kind's range, or -1.
+    int FindSliderRecord(int sq, int kind) const;
+    void FreeSliderRecords();
+    // Rescans one direction of side's king, which must be on the board.
+    void RescanPin(int side, int king, int d);
     // Sliders whose rays end on sq see through it (sq is, or is about to
     // be, empty) or stop on it (sq is, or is about to be, occupied). The
     // content of sq itself is not read.
@@ -339,6 +343,8 @@ public:
     void CloseSquare(int sq);
     // UpdatePins mask bits of the king directions on which sq lies.
     u32 PinDirections(int sq) const;
+    // Those of a board move of side's piece of kind.
+    u32 MovePinDirections(int side, int kind, int from, int to) const;
 };
 
 static_assert(std::is_trivially_copyable<CShogiPosition>::value, "copied as one block");

@@ -2,13 +2,9 @@
 // capture, then the captures on the best target square, and the exchange on
 // each captured square played out statically. It never generates all
 // captures; one target square per node is enough to keep the horizon calm.
+#include <algorithm>
+
 #include "search.h"
-
-namespace {
-
-i32 Max(i32 a, i32 b) { return a > b ? a : b; }
-
-}  // namespace
 
 i32 CShogiSearchWorker::Quiescence(int side, i32 q, i32 alpha, i32 beta, int& pvLength) {
     ++totalNodes_;
@@ -45,7 +41,7 @@ i32 CShogiSearchWorker::Quiescence(int side, i32 q, i32 alpha, i32 beta, int& pv
             pvLength = NullLine(0);
         }
         if (best >= beta) return best;
-        alpha = Max(alpha, best);
+        alpha = std::max(alpha, best);
         // After a null move there is no square the opponent just moved to.
         const ShogiInternalMove* previous = PreviousMove();
         n = GenerateGoodCaptures(position_, pricing, side, list, previous ? previous->to : -1);
@@ -74,7 +70,7 @@ i32 CShogiSearchWorker::Quiescence(int side, i32 q, i32 alpha, i32 beta, int& pv
             pvLength = JoinLine(move, childLength);
             if (value >= beta) break;
         }
-        alpha = Max(alpha, value);
+        alpha = std::max(alpha, value);
     }
     moveTop_ -= n;
     return best;

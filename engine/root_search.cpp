@@ -5,17 +5,10 @@
 // Abort). Everything the result is made of after the jump lives in root_
 // and in the members the searches update; the functions between the setjmp
 // and the stop keep nothing that the jump could leave indeterminate.
+#include <algorithm>
+
 #include "progress.h"
 #include "search.h"
-
-namespace {
-
-i32 Max(i32 a, i32 b) { return a > b ? a : b; }
-i32 Min(i32 a, i32 b) { return a < b ? a : b; }
-
-constexpr i32 kIterationStep = 2 * kOnePly;
-
-}  // namespace
 
 void CShogiSearchWorker::StartRoot(int side, ShogiScoredMove& bestMove) {
     root_ = RootState{};
@@ -144,7 +137,7 @@ void CShogiSearchWorker::RunQuickRoot() {
             *root_.bestMove = move;
             if (value >= window) break;
         }
-        alpha = Max(alpha, value);
+        alpha = std::max(alpha, value);
     }
     iterations_ = 1;
 }
@@ -206,7 +199,7 @@ void CShogiSearchWorker::RunIterations() {
             } else {
                 order.Other(move);
             }
-            alpha = Max(alpha, value);
+            alpha = std::max(alpha, value);
         }
         order.Apply();
         ++iterations_;
@@ -240,7 +233,7 @@ i32 CShogiSearchWorker::SearchRootMove(int i, i32 origin, i32 alpha,
         // An immediate recapture that wins more than this move gained (plus
         // half a pawn) is searched a ply deeper.
         const i32 recapture = pawn / 2 + g;
-        const i32 full = origin + Min(move.depth, kOnePly);
+        const i32 full = origin + std::min(move.depth, kOnePly);
         PushMove(move);
         bool refuted = false;
         if (i > 0) {

@@ -15,12 +15,13 @@
 #include "captures.h"
 #include "eval.h"
 #include "hashtable.h"
-#include "mate_hash.h"
-#include "mate_solver.h"
+#include "mate/mate_hash.h"
+#include "mate/mate_solver.h"
 #include "move_order.h"
 #include "repetition.h"
 
-constexpr i32 kOnePly = 256;
+// Iterative deepening and internal iterations go two plies at a time.
+constexpr i32 kIterationStep = 2 * kOnePly;
 constexpr i32 kNoValue = -268435455;  // no value yet
 constexpr i32 kNoLimit = 268435455;   // a window or threshold without limit
 constexpr i32 kQuiescenceBound = 512;

@@ -111,6 +111,20 @@ constexpr u32 SlideBit(int d) { return u32{1} << (kSlideBitShift + d); }
 constexpr u32 StepBit(int d) { return u32{1} << d; }
 
 // ---------------------------------------------------------------------------
+// Promotion
+
+// Whether a piece of kind (the promotion bit included) can still promote.
+constexpr bool CanPromoteKind(int kind) {
+    return kind >= kPawn && kind <= kRook && kind != kGold;
+}
+
+// Whether board square sq lies where side's pieces may promote: sente's
+// rows 0..2, gote's 6..8. A drop's origin is no square and must not be asked.
+constexpr bool InPromotionZone(int side, int sq) {
+    return side == kSente ? SquareRow(sq) <= 2 : SquareRow(sq) >= 6;
+}
+
+// ---------------------------------------------------------------------------
 // Moves
 
 // from values shared by both move encodings.
@@ -172,9 +186,12 @@ static_assert(offsetof(ShogiBoardState, hands[1]) == 88, "ShogiBoardState gote h
 static_assert(offsetof(ShogiBoardState, side) == 96, "ShogiBoardState side");
 static_assert(offsetof(ShogiBoardState, ply) == 100, "ShogiBoardState ply");
 
-// Counts a hand may hold: 18 pawns, 4 lances, knights, silvers and golds,
-// 2 bishops and rooks.
+// Pieces of each type in a set, also the most a hand may hold: 18 pawns, 4
+// lances, knights, silvers and golds, 2 bishops and rooks (and a king each).
 constexpr u8 kMaxHandCount[kHandTypes] = {18, 4, 4, 4, 4, 2, 2};
+
+// Search depths count in 1/256 ply.
+constexpr i32 kOnePly = 256;
 
 // DetectHandicap's answer for a position that is no standard set-up.
 constexpr int kHandicapUnknown = 13;

@@ -50,22 +50,25 @@ bool Run(Function function, std::wstring& message) {
     return false;
 }
 
+// Runs the function and hands a failure's message to the handler.
+template <typename Function>
+bool RunAndHandle(Function function, void (*handler)(const wchar_t*)) {
+    std::wstring message;
+    if (Run(function, message)) return true;
+    if (!message.empty()) handler(message.c_str());
+    return false;
+}
+
 // Runs the function; a failure is shown at once.
 template <typename Function>
 bool RunAndShow(Function function) {
-    std::wstring message;
-    if (Run(function, message)) return true;
-    if (!message.empty()) Show(message.c_str());
-    return false;
+    return RunAndHandle(function, Show);
 }
 
 // Runs the function inside a callback; a failure is deferred.
 template <typename Function>
 bool RunAndDefer(Function function) {
-    std::wstring message;
-    if (Run(function, message)) return true;
-    if (!message.empty()) Defer(message.c_str());
-    return false;
+    return RunAndHandle(function, Defer);
 }
 
 }  // namespace FailureGuard

@@ -6,6 +6,7 @@
 #include "FailureGuard.h"
 #include "FrameStatistics.h"
 #include "GraphicsSetting.h"
+#include "MainWindow.h"
 #include "MenuCommands.h"
 #include "SceneSteps.h"
 #include "actors/CharacterSystem.h"
@@ -33,7 +34,6 @@ const wchar_t kCapturePath[] = L"capture.bmp";
 const wchar_t kCursorPath[] = L".\\data\\graphics\\porvo_icon.cur";
 const wchar_t kPressedCursorPath[] = L".\\data\\graphics\\porvo_rot_icon.cur";
 constexpr int32_t kFramePeriodMicroseconds = 16667;
-constexpr UINT kMenuSelectRelay = WM_APP;
 // Bit 30 of a key message's lParam: the key was already down (auto-repeat).
 constexpr LPARAM kKeyWasDown = 1 << 30;
 
@@ -130,10 +130,7 @@ GameMain::GameMain()
 GameMain::~GameMain() {
     if (LiveGameMain != this) return;
     LiveGameMain = nullptr;
-    if (Hook != nullptr) {
-        UnhookWindowsHookEx(Hook);
-        Hook = nullptr;
-    }
+    RemoveHook();
     SaveGraphicsSetting();
     TearDown();
     HWND owner = FailureGuard::LiveOwner(Settings().hWnd);
@@ -199,11 +196,14 @@ void GameMain::SaveGraphicsSetting() {
     config.Save(kConfigPath);  // refuses to replace a file it could not read
 }
 
+void GameMain::RemoveHook() {
+    if (Hook == nullptr) return;
+    UnhookWindowsHookEx(Hook);
+    Hook = nullptr;
+}
+
 void GameMain::TearDown() {
-    if (Hook != nullptr) {
-        UnhookWindowsHookEx(Hook);
-        Hook = nullptr;
-    }
+    RemoveHook();
     GlobalParameter& settings = Settings();
     DestroyCursorIfAny(settings.Cursor);
     DestroyCursorIfAny(settings.PressedCursor);

@@ -42,6 +42,7 @@ private:
     void StartDevice();
     void LoadCursorsAndHook();
     void SaveGraphicsSetting();
+    void RemoveHook();
     // Takes down what the constructor made, in the reverse order; used by
     // the destructor and by a construction that fails half-way.
     void TearDown();

@@ -12,10 +12,6 @@ unsigned char IsMouseButtonDown = 0;
 
 namespace {
 
-// WM_APP carries a WM_MENUSELECT through the queue, where GameMain's hook
-// sees it.
-constexpr UINT kMenuSelectRelay = WM_APP;
-
 // Hit-test codes from the caption to the help button keep the system's
 // cursors; the client area and the rest show the game's own.
 bool IsFrameHitTest(int code) { return code >= HTCAPTION && code <= HTHELP; }

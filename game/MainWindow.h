@@ -4,6 +4,9 @@
 #include <windows.h>
 
 inline constexpr int kWindowTextLength = 100;
+// The window procedure re-posts every WM_MENUSELECT as this message, so that
+// it passes through the queue where GameMain's hook sees it.
+inline constexpr UINT kMenuSelectRelay = WM_APP;
 
 extern HINSTANCE AppInstance;
 extern wchar_t WindowTitle[kWindowTextLength];

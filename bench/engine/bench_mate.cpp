@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mate_problems.h"
-#include "mate_solver.h"
+#include "mate/mate_solver.h"
 
 namespace {
 

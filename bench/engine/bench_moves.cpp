@@ -5,23 +5,15 @@
 
 #include <vector>
 
-#include "board_text.h"
 #include "perft.h"
 #include "position.h"
+#include "positions.h"
 
 namespace {
 
 // A middle game with promoted pieces and pieces in hand for both sides.
 CShogiPosition MiddleGame() {
-    test_board::Hands hands;
-    hands.sente[kPawn] = 2;
-    hands.sente[kBishop] = 1;
-    hands.gote[kSilver] = 1;
-    hands.gote[kKnight] = 1;
-    return test_board::Position({{"l n . . . g . k l", ". . . . . s g . .", "p p . p p p n p p",
-                                  ". . p . . . p . .", ". . . . +B . . P .", ". . P . . . . . .",
-                                  "P P . P P P . . P", ". . S G . . S . .", "L N K G . . . +r L"}},
-                                hands);
+    return positions::Get("middle game");
 }
 
 CShogiPosition Even() {

@@ -199,6 +199,8 @@ void D3DXObject::DrawFrame(HierarchyFrame* frame) {
 }
 
 void D3DXObject::SkinContainer(HierarchyMeshContainer* c) {
+    // A load that failed before the bones were found leaves nothing to skin with.
+    if (!c->BoneMatrixPointers || !BoneMatrices) return;
     const DWORD bones = c->pSkinInfo->GetNumBones();
     for (DWORD i = 0; i < bones && i < NumBoneMatricesMax; ++i) {
         D3DXMatrixMultiply(&BoneMatrices[i], &c->BoneOffsets[i], c->BoneMatrixPointers[i]);

@@ -38,6 +38,13 @@ struct PoseSum {
 
 }  // namespace
 
+template <class F>
+HRESULT KeyframeAnimationController::ChangeTrack(UINT track, F change) {
+    if (track >= tracks_.size()) return D3DERR_INVALIDCALL;
+    change(tracks_[track].Desc);
+    return S_OK;
+}
+
 KeyframeAnimationController::KeyframeAnimationController(UINT maxOutputs, UINT maxSets, UINT maxTracks,
                                                          UINT maxEvents)
     : maxOutputs_(maxOutputs), maxSets_(maxSets), maxEvents_(maxEvents), tracks_(maxTracks) {}
@@ -175,33 +182,23 @@ STDMETHODIMP KeyframeAnimationController::GetTrackAnimationSet(UINT track, ID3DX
 }
 
 STDMETHODIMP KeyframeAnimationController::SetTrackPriority(UINT track, D3DXPRIORITY_TYPE priority) {
-    if (track >= tracks_.size()) return D3DERR_INVALIDCALL;
-    tracks_[track].Desc.Priority = priority;
-    return S_OK;
+    return ChangeTrack(track, [&](D3DXTRACK_DESC& d) { d.Priority = priority; });
 }
 
 STDMETHODIMP KeyframeAnimationController::SetTrackSpeed(UINT track, float speed) {
-    if (track >= tracks_.size()) return D3DERR_INVALIDCALL;
-    tracks_[track].Desc.Speed = speed;
-    return S_OK;
+    return ChangeTrack(track, [&](D3DXTRACK_DESC& d) { d.Speed = speed; });
 }
 
 STDMETHODIMP KeyframeAnimationController::SetTrackWeight(UINT track, float weight) {
-    if (track >= tracks_.size()) return D3DERR_INVALIDCALL;
-    tracks_[track].Desc.Weight = weight;
-    return S_OK;
+    return ChangeTrack(track, [&](D3DXTRACK_DESC& d) { d.Weight = weight; });
 }
 
 STDMETHODIMP KeyframeAnimationController::SetTrackPosition(UINT track, double position) {
-    if (track >= tracks_.size()) return D3DERR_INVALIDCALL;
-    tracks_[track].Desc.Position = position;
-    return S_OK;
+    return ChangeTrack(track, [&](D3DXTRACK_DESC& d) { d.Position = position; });
 }
 
 STDMETHODIMP KeyframeAnimationController::SetTrackEnable(UINT track, WINBOOL enable) {
-    if (track >= tracks_.size()) return D3DERR_INVALIDCALL;
-    tracks_[track].Desc.Enable = enable ? TRUE : FALSE;
-    return S_OK;
+    return ChangeTrack(track, [&](D3DXTRACK_DESC& d) { d.Enable = enable ? TRUE : FALSE; });
 }
 
 STDMETHODIMP KeyframeAnimationController::SetTrackDesc(UINT track, D3DXTRACK_DESC* desc) {

@@ -82,6 +82,8 @@ private:
 
     ~KeyframeAnimationController() override;
     void MapOutputs(Track& track);
+    template <class F>
+    HRESULT ChangeTrack(UINT track, F change);
     void WritePose();
 
     UINT maxOutputs_, maxSets_, maxEvents_;

@@ -25,8 +25,8 @@ HRESULT SoftwareSkin::Build(ID3DXSkinInfo* skin, const void* vertices, DWORD ver
     built_ = false;
     vertexCount_ = vertexCount;
     stride_ = D3DXGetFVFVertexSize(fvf);
+    // Normals follow the position only in the plain XYZ layout.
     hasNormal_ = (fvf & D3DFVF_NORMAL) != 0 && (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZ;
-    if ((fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZ) hasNormal_ = false;
     std::vector<std::vector<Influence>> perVertex(vertexCount);
     const DWORD bones = skin->GetNumBones();
     for (DWORD b = 0; b < bones; ++b) {

@@ -110,8 +110,10 @@ Narration::~Narration() {
     ReleaseModel(&SobelinDancer);
     ReleaseModel(&RillaDancer);
     ReleaseModel(&StageModel);
-    ReleaseSurfaces();
+    ReleaseSurface(&InsetDepthSurface);
+    ReleaseSurface(&RenderSurface);
     TheDirectX9.ReleaseTexture(&RenderTexture);
+    ReleaseSurface(&BackBuffer);
 }
 
 IDirect3DSurface9* Narration::DepthSurface() {

@@ -1,38 +1,23 @@
 #pragma once
 // The question "take back the last pair of moves?": a framed picture with a
-// Yes and a No button. The answer reaches the dialog's own listeners through
-// Character::Notify (1 Yes, 0 No); the dialog then ends itself and its
-// widgets. Its listeners are added by its creator with AddListener.
-#include <cstdint>
+// Yes and a No button. Its creator adds its answer function with
+// AddListener; it hears 1 for Yes, 0 for No.
+#include "match/YesNoWindow.h"
 
-#include "actors/CharacterSystem.h"
-
-class GUI_Button;
 class GUI_Static;
-class GUI_Window;
 
-class UndoWindow : public Character {
+class UndoWindow : public YesNoWindow {
 public:
     UndoWindow();
     virtual ~UndoWindow();
-
-    virtual int Update() override;
-    virtual int Draw() override;
 
     // The buttons' listeners; id is the dialog's button id (see Id).
     static bool OnYes(int id);
     static bool OnNo(int id);
 
-    // The id that the dialog's buttons carry and that finds it again.
-    int32_t Id() const { return DialogId; }
-
-    GUI_Window* Window;
-    GUI_Button* YesButton;
-    GUI_Button* NoButton;
     GUI_Static* Message;
 
-private:
-    static bool Answer(int id, int answer);
-
-    int32_t DialogId;
+protected:
+    // The buttons, the window, then the question's picture.
+    void KillWidgets() override;
 };

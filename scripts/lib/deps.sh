@@ -42,10 +42,13 @@ ensure_deb_src() {
     # apt-get source needs deb-src entries for the configured suite.
     if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
         need_root deb-src
+        local suite
+        suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+        [ -n "$suite" ] || { echo "error: no release name in /etc/os-release" >&2; return 1; }
         cat > /etc/apt/sources.list.d/kalvendo-src.sources <<SRC
 Types: deb-src
 URIs: http://deb.debian.org/debian
-Suites: bookworm
+Suites: $suite
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SRC

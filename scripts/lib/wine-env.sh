@@ -83,20 +83,21 @@ kv_wine_prefix_init() {
 # Starts an Xvfb display and a persistent wineserver for a whole test run.
 KV_XVFB_PID=
 kv_wine_session_start() {
-    local n
-    for n in $(seq 90 140); do
-        [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
-        Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-        KV_XVFB_PID=$!
-        export DISPLAY=:$n
-        for _ in $(seq 50); do
-            xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-            sleep 0.1
-        done
-        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
+    # Xvfb picks a free display itself and writes its number once it accepts
+    # clients, so two sessions starting at once never take the same one.
+    local fifo n=
+    fifo=$(mktemp -u "${TMPDIR:-/tmp}/kv-xvfb.XXXXXX")
+    mkfifo "$fifo" || return 1
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    KV_XVFB_PID=$!
+    read -r -t 20 n <"$fifo" || true
+    rm -f "$fifo"
+    if [ -z "$n" ]; then
         kill "$KV_XVFB_PID" 2>/dev/null; KV_XVFB_PID=
-    done
-    [ -n "$KV_XVFB_PID" ] || { echo "error: could not start Xvfb" >&2; return 1; }
+        echo "error: could not start Xvfb" >&2
+        return 1
+    fi
+    export DISPLAY=:$n
     kv_wine_prefix_init
     kv_audio_start
     wineserver -p >/dev/null 2>&1 || true

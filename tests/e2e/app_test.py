@@ -39,7 +39,10 @@ def logo_on_white(game, image):
             and 1 - white_share(logo) > 0.2)
 
 
-def dark(image):
+def after_logo(image):
+    """What follows the logo. While the title scene is not built, the scene
+    sequence passes on to an empty, black screen; the title's own picture
+    goes here once it exists."""
     return mean_level(image) < 30
 
 
@@ -48,6 +51,7 @@ def wait_logo(game, timeout=20):
 
 
 def quit_with_escape(game, timeout=20):
+    game.activate()  # keys reach the game, and its frames run, only then
     game.key("Escape")
     check(game.wait_exit(timeout) == 0, "the game did not end cleanly")
 
@@ -72,7 +76,6 @@ def window_and_menu():
             popup = game.wait_for(lambda: (game.popup_menus() or [None])[0], 5, f"the {key} menu")
             check(popup["rect"][3] > 10 * items, f"the {key} menu is too small: {popup['rect']}")
             game.close_menus()
-        game.activate()
         quit_with_escape(game)
 
 
@@ -101,7 +104,7 @@ def logo_fades():
         # under it: one even grey over the whole screen.
         game.wait_image(lambda im: spread(im) < 6 and 40 < mean_level(im) < 215, 10,
                         "the white to fade evenly over the next scene")
-        game.wait_image(dark, 10, "the next scene")
+        game.wait_image(after_logo, 10, "the scene after the logo")
         quit_with_escape(game)
 
 
@@ -123,15 +126,24 @@ def second_instance():
         quit_with_escape(game)
 
 
+def quit_with_menu(game, timeout=20):
+    game.activate()
+    game.menu_command("alt+f", "Return")
+    check(game.wait_exit(timeout) == 0, "the game did not end cleanly")
+
+
 def escape_writes_config():
-    # Without config.txt: the defaults are written.
-    with Game() as game:
-        game.start()
-        wait_logo(game)
-        quit_with_escape(game)
-        section = game.config()["Graphics Setting"]
-        check(list(section) == GRAPHICS_KEYS, f"keys {list(section)}")
-        check([section[k] for k in GRAPHICS_KEYS] == ["800", "600", "1", "0", "2", "1"], f"{section}")
+    # Without config.txt the defaults are written, whichever way the player
+    # ends the game.
+    for quit in (quit_with_escape, quit_with_menu):
+        with Game() as game:
+            game.start()
+            wait_logo(game)
+            quit(game)
+            section = game.config()["Graphics Setting"]
+            check(list(section) == GRAPHICS_KEYS, f"{quit.__name__}: keys {list(section)}")
+            check([section[k] for k in GRAPHICS_KEYS] == ["800", "600", "1", "0", "2", "1"],
+                  f"{quit.__name__}: {section}")
     # With one: the current values replace the old ones, the rest stays.
     settings = ("[Shogi Setting]\nLevel=7\nFont=ＭＳ 明朝\n\n[Graphics Setting]\nScreenWidth=640\n"
                 "ScreenHeight=480\nFPS=1\n\n[Other]\nKey=value\n")
@@ -157,7 +169,7 @@ def unreadable_config_kept():
         try:
             window = game.start()
             check(tuple(window["client"][2:]) == (800, 600), f"client {window['client']}")
-            game.wait_image(lambda im: 1 - white_share(game.crop(im, LOGO_BOX)) > 0.2, 20, "the logo")
+            game.wait_image(lambda im: logo_visible(game, im), 20, "the logo")
         finally:
             lock.kill()
             lock.wait(10)
@@ -196,7 +208,6 @@ def menu_commands():
         check(marks == [False, False, True, False, False, False, False, True], f"screen-mode marks {marks}")
         marks = game.read_menu_checks(FPS_MENU, 3)
         check(marks == [False, False, True], f"frame-rate marks {marks}")
-        game.activate()
         quit_with_escape(game)
         section = game.config()["Graphics Setting"]
         check([section[k] for k in GRAPHICS_KEYS] == ["800", "600", "1", "0", "1", "1"], f"{section}")
@@ -219,31 +230,48 @@ def screenshot():
         quit_with_escape(game)
 
 
+def about_boxes(game):
+    return [w for w in game.probe.windows()
+            if w["class"] == kvgame.DIALOG_CLASS and w["title"] == "バージョン情報"]
+
+
+def logo_visible(game, image):
+    return 1 - white_share(game.crop(image, LOGO_BOX)) > 0.1
+
+
 def about_box():
     with Game() as game:
         game.start()
+        wait_logo(game)
+        # Alt+/ and Alt+? open it; Escape and OK (Return) close it.
         for open_key, close_key in (("alt+slash", "Escape"), ("alt+question", "Return")):
             game.activate()
-            wait_logo(game) if open_key == "alt+slash" else None
             game.key(open_key)
-            box = game.wait_for(lambda: [w for w in game.probe.windows()
-                                         if w["class"] == kvgame.DIALOG_CLASS
-                                         and w["title"] == "バージョン情報"], 10, "the about box")[0]
+            box = game.wait_for(lambda: about_boxes(game), 10, "the about box")[0]
             check("Kalvendo 2007 ルカモVer." in box["texts"], f"about box texts {box['texts']}")
             check("OK" in box["texts"], f"about box texts {box['texts']}")
             if open_key == "alt+slash":
-                # The game stands still while the box is open: the logo,
-                # which lasts under 3.5 s, is still there after 4 s.
+                # The game stands still while the box is open: the logo, which
+                # lasts 3.5 s, is still there after 4 s.
                 time.sleep(4)
             game.keys(close_key)
-            game.wait_for(lambda: not [w for w in game.probe.windows()
-                                       if w["title"] == "バージョン情報"], 10, "the about box to close")
+            game.wait_for(lambda: not about_boxes(game), 10, "the about box to close")
             if open_key == "alt+slash":
-                game.activate()
-                check(logo_on_white(game, game.capture()) or
-                      1 - white_share(game.crop(game.capture(), LOGO_BOX)) > 0.1,
-                      "the logo went on while the about box was open")
-        game.activate()
+                check(logo_visible(game, game.capture()), "the logo went on while the about box was open")
+        quit_with_escape(game)
+
+
+def pause_key():
+    # F11 freezes the scene: the logo, which lasts 3.5 s, stays for 5 s; a
+    # second F11 lets it go on to its end.
+    with Game() as game:
+        game.start()
+        wait_logo(game)
+        game.key("F11")
+        time.sleep(5)
+        check(logo_on_white(game, game.capture()), "the logo went on while paused")
+        game.key("F11")
+        game.wait_image(after_logo, 10, "the logo to end after the pause")
         quit_with_escape(game)
 
 
@@ -256,7 +284,7 @@ def full_screen_switch():
         game.start()
         # (The windowed client area is cut to the display here, so only the
         # logo itself is looked for.)
-        game.wait_image(lambda im: 1 - white_share(game.crop(im, LOGO_BOX)) > 0.2, 20, "the logo")
+        game.wait_image(lambda im: logo_visible(game, im), 20, "the logo")
         # A long hold auto-repeats the key: each hold must switch exactly once.
         for full_screen in (True, False, True):
             game.key("alt+Return", hold=1.0)
@@ -269,9 +297,9 @@ def full_screen_switch():
                 check(window["style"] & (WS_MAXIMIZEBOX | WS_THICKFRAME) == 0,
                       f"windowed style changed to {window['style']:#x}")
         # In full screen the menu bar shows while the cursor is at the top.
-        game._xdotool("mousemove", 500, 2)
+        game.move_to_screen(500, 2)
         game.wait_for(lambda: game.refresh()["menu"] == 1, 5, "the menu bar at the top")
-        game._xdotool("mousemove", 500, 400)
+        game.move_to_screen(500, 400)
         game.wait_for(lambda: game.refresh()["menu"] == 0, 5, "the menu bar to hide again")
         quit_with_escape(game)
         check(game.config()["Graphics Setting"]["IsWindowed"] == "0", "full screen was not kept")
@@ -300,7 +328,7 @@ def broken_config():
 
 CASES = {f.__name__: f for f in (window_and_menu, logo_fades, second_instance, escape_writes_config,
                                  menu_commands, screenshot, about_box, broken_config,
-                                 full_screen_switch, unreadable_config_kept)}
+                                 full_screen_switch, unreadable_config_kept, pause_key)}
 
 if __name__ == "__main__":
     if len(sys.argv) != 2 or sys.argv[1] not in CASES:

@@ -41,7 +41,6 @@ FAILURE_CAPTIONS = ("Error", "注意", "警告")
 DIALOG_CLASS = "#32770"
 GAME_CLASS = "KALVENDO"
 MENU_CLASS = "#32768"
-GAME_TITLE = "Kalvendo"
 # Long enough for the game to see the key in one of its 60-a-second polls.
 KEY_HOLD_SECONDS = 0.15
 BOX_CHECK_INTERVAL = 1.0
@@ -99,14 +98,6 @@ class Probe:
                 except json.JSONDecodeError:
                     pass
         return found
-
-    def menu_checks(self, hwnd, ids):
-        _, out = self.run("menu", hwnd, *ids)
-        for line in out.splitlines():
-            if line.startswith("{"):
-                items = json.loads(line)["items"]
-                return {int(k): v for k, v in items.items()}
-        raise GameFailure(f"the probe gave no menu states: {out!r}")
 
     def activate(self, hwnd):
         return self.run("activate", hwnd)[0] == 0
@@ -324,6 +315,11 @@ class Game:
 
     def move(self, vx, vy):
         self._xdotool("mousemove", *self.to_screen(vx, vy))
+
+    def move_to_screen(self, x, y):
+        """Moves the pointer to a place of the display itself (full screen,
+        the strip above the client area)."""
+        self._xdotool("mousemove", x, y)
 
     def key(self, name, hold=KEY_HOLD_SECONDS):
         """Presses a key (an X keysym such as "Escape", "F12", "alt+slash")

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "book.h"
+#include "book/book.h"
 #include "position.h"
 
 namespace book_bytes {

@@ -62,7 +62,7 @@ TEST(EvalParams, ScalarTables) {
     EXPECT_EQ(p.handBonus[kHandStart[kGold] + 3], 50);
     EXPECT_EQ(p.handBonus[kHandStart[kBishop]], 250);
     EXPECT_EQ(p.handBonus[kHandStart[kRook] + 1], 250);
-    EXPECT_EQ(kHandStart[kRook] + kHandSlotCount[kRook], kHandSlots);
+    EXPECT_EQ(kHandStart[kRook] + kMaxHandCount[kRook], kHandSlots);
 
     EXPECT_EQ(p.sliderReach[kRookBackward][0], -10);
     EXPECT_EQ(p.sliderReach[kRookBackward][8], 70);

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstring>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -41,6 +42,11 @@ struct Problem {
     int length;         // plies of the shortest mate, or how far none was found
     const char* first;  // every first move that mates in `length` plies
 };
+
+// Test listings name the problem instead of dumping its bytes.
+inline void PrintTo(const Problem& problem, std::ostream* out) {
+    *out << problem.name;
+}
 
 // --- parsing
 

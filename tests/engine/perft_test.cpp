@@ -7,17 +7,15 @@
 #include <cstring>
 #include <vector>
 
-#include "board_text.h"
 #include "move_tree_check.h"
 #include "perft.h"
 #include "position.h"
+#include "positions.h"
 
 namespace {
 
 using move_tree_check::TreeChecker;
 using move_tree_check::TreeOptions;
-using test_board::Hands;
-using test_board::Position;
 
 CShogiPosition HandicapPosition(int handicap) {
     CShogiPosition p;
@@ -57,131 +55,26 @@ TEST(Perft, EveryHandicapCheckedAtEveryNode) {
     }
 }
 
-// Pins both ways: gote's rook pins sente's silver on 7八 against the king on
-// 8八, sente's bishop pins gote's pawn on 7三 against the king on 8二. Both
-// sides hold pieces, so drops, checks by drops and pawn-drop rules meet.
-const std::array<const char*, 9> kDropsAndPins = {{
-    "l . . . . . g n l",
-    ". . . . . . s k .",
-    ". . p . . p p p p",
-    "p . . . p . . . .",
-    ". . . . . . . . .",
-    ". . P B . . . . .",
-    "P P . . P P P P P",
-    ". . r . . . S K .",
-    "L N . . . G G N L",
-}};
-Hands DropsAndPinsHands() {
-    Hands h;
-    h.sente[kPawn] = 2;
-    h.sente[kSilver] = 1;
-    h.sente[kGold] = 1;
-    h.sente[kRook] = 1;
-    h.gote[kPawn] = 1;
-    h.gote[kKnight] = 1;
-    h.gote[kSilver] = 1;
-    h.gote[kBishop] = 1;
-    return h;
-}
-
-// Sente is in check from the rook on 5二 down the open file; the silver on
-// 6八 is pinned by the bishop on 9五 and may not interpose; sente holds
-// pieces to drop in between.
-const std::array<const char*, 9> kRookCheck = {{
-    "k . . . . . . . .",
-    ". . . . r . . . .",
-    "p p . . . . . . .",
-    ". . . . . . . . .",
-    ". . . . . . . . b",
-    ". . . . . . . . .",
-    "P . P . . . . . .",
-    ". . . . . S . . .",
-    ". . . G K . . . L",
-}};
-Hands RookCheckHands() {
-    Hands h;
-    h.sente[kPawn] = 1;
-    h.sente[kLance] = 1;
-    h.sente[kKnight] = 1;
-    h.sente[kGold] = 1;
-    h.gote[kSilver] = 1;
-    return h;
-}
-
-// Pieces of both sides at the edge of and inside the promotion zones:
-// optional and forced promotions, and pieces that never promote.
-const std::array<const char*, 9> kPromotions = {{
-    ". . . . k . . . .",
-    ". . . . . . . . .",
-    ". . . . . . . . .",
-    "P . . L . N . S .",
-    ". . B . . . . . R",
-    ". r . . . . . . b",
-    "s . n l . . . . p",
-    ". . . . . . . . .",
-    ". . . . K . . . +P",
-}};
-Hands PromotionHands() {
-    Hands h;
-    h.sente[kPawn] = 1;
-    h.gote[kGold] = 1;
-    return h;
-}
-
-using test_board::kMiddleGame;
-Hands MiddleGameHands() {
-    Hands h;
-    h.sente[kPawn] = 2;
-    h.sente[kBishop] = 1;
-    h.gote[kSilver] = 1;
-    h.gote[kKnight] = 1;
-    return h;
-}
-
-// Gote's king in the corner behind its own pieces: sente may mate with
-// pieces but never with a dropped pawn on 1二 (the knight on 2四 would
-// guard it), and pawn checks elsewhere in the tree can be answered.
-const std::array<const char*, 9> kCornerKing = {{
-    "k n . . . . . . .",
-    ". s . . . . . . .",
-    ". . . . . . . . .",
-    ". N . . . . . . .",
-    ". . . . . . . . .",
-    ". . . . . . . . .",
-    ". . . . . . . . .",
-    ". . . . . . . . .",
-    ". . . . K . . . .",
-}};
-Hands CornerKingHands() {
-    Hands h;
-    h.sente[kPawn] = 2;
-    h.sente[kGold] = 1;
-    h.sente[kKnight] = 1;
-    h.gote[kPawn] = 1;
-    return h;
-}
-
 struct TreeCase {
     const char* name;
-    const std::array<const char*, 9>* rows;
-    Hands (*hands)();
+    const char* position;  // in the catalogue
     int side;
     int depth;
 };
 
 TEST(Perft, HandWrittenPositionsCheckedAtEveryNode) {
     const TreeCase cases[] = {
-        {"drops and pins, sente", &kDropsAndPins, DropsAndPinsHands, kSente, 2},
-        {"drops and pins, gote", &kDropsAndPins, DropsAndPinsHands, kGote, 2},
-        {"rook check", &kRookCheck, RookCheckHands, kSente, 2},
-        {"promotions, sente", &kPromotions, PromotionHands, kSente, 2},
-        {"promotions, gote", &kPromotions, PromotionHands, kGote, 2},
-        {"middle game, sente", &kMiddleGame, MiddleGameHands, kSente, 2},
-        {"middle game, gote", &kMiddleGame, MiddleGameHands, kGote, 2},
-        {"corner king", &kCornerKing, CornerKingHands, kSente, 2},
+        {"drops and pins, sente", "drops and pins", kSente, 2},
+        {"drops and pins, gote", "drops and pins", kGote, 2},
+        {"rook check", "rook check", kSente, 2},
+        {"promotions, sente", "promotions", kSente, 2},
+        {"promotions, gote", "promotions", kGote, 2},
+        {"middle game, sente", "middle game", kSente, 2},
+        {"middle game, gote", "middle game", kGote, 2},
+        {"corner king", "corner king", kSente, 2},
     };
     for (const TreeCase& c : cases) {
-        CShogiPosition p = Position(*c.rows, c.hands());
+        CShogiPosition p = positions::Get(c.position);
         u64 leaves = 0;
         EXPECT_TRUE(TreeChecker().Walk(p, c.side, c.depth, leaves)) << c.name;
         EXPECT_GT(leaves, 0u) << c.name;
@@ -200,7 +93,7 @@ TEST(Perft, RandomGamesKeepTheInvariant) {
     const Start starts[] = {
         {HandicapPosition(Hv_handicap_even), kSente},
         {HandicapPosition(Hv_handicap_two), kGote},
-        {Position(kMiddleGame, MiddleGameHands()), kGote},
+        {positions::Get("middle game"), kGote},
     };
     CShogiRandom random(12345);
     for (const Start& start : starts) {

@@ -9,6 +9,7 @@
 #include "board_text.h"
 #include "position.h"
 #include "position_check.h"
+#include "positions.h"
 
 namespace {
 
@@ -58,17 +59,7 @@ const std::array<const char*, 9> kFourLances = {{
 }};
 
 using test_board::kMiddleGame;
-
 using test_board::kEven;
-
-test_board::Hands MiddleGameHands() {
-    test_board::Hands h;
-    h.sente[kPawn] = 2;
-    h.sente[kBishop] = 1;
-    h.gote[kSilver] = 1;
-    h.gote[kKnight] = 1;
-    return h;
-}
 
 // The attack words that the pieces compute one by one, OR-ed together.
 u32 AttackWordByPieces(const CShogiPosition& p, int side, int target) {
@@ -266,7 +257,7 @@ TEST(PositionKings, BoardsWithoutKingsAreSafe) {
 }
 
 TEST(PositionHash, BoardAloneEntersTheHash) {
-    CShogiPosition p = Position(kMiddleGame, MiddleGameHands());
+    CShogiPosition p = positions::Get("middle game");
     EXPECT_EQ(p.hash, ComputeHash(p.board));
     CShogiPosition noHands = Position(kMiddleGame);
     EXPECT_EQ(noHands.hash, p.hash) << "hands do not enter the hash";
@@ -285,7 +276,7 @@ TEST(PositionHash, BoardAloneEntersTheHash) {
 }
 
 TEST(PositionFlip, TurnsBoardAndSwapsHands) {
-    CShogiPosition p = Position(kMiddleGame, MiddleGameHands());
+    CShogiPosition p = positions::Get("middle game");
     CShogiPosition once, twice;
     std::memset(&once, 0xEE, sizeof once);
     std::memset(&twice, 0xEE, sizeof twice);
@@ -411,7 +402,7 @@ std::vector<CShogiPosition> VariedPositions() {
     list.push_back(Position(kCorners));
     list.push_back(Position(kPins));
     list.push_back(Position(kFourLances));
-    list.push_back(Position(kMiddleGame, MiddleGameHands()));
+    list.push_back(positions::Get("middle game"));
     list.push_back(Position(kEven));
     return list;
 }

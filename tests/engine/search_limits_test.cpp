@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "search_support.h"
+#include "unchecked_moves.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "book.h"
+#include "book/book.h"
 
 namespace {
 

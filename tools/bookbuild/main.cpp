@@ -1,14 +1,21 @@
 // bookbuild <opening lines> <output directory>: writes patindex.dat and
 // patdata.dat, the engine's opening book, into the directory.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
-#include "book.h"
+#include "book/book.h"
 #include "book_builder.h"
 
+const char kUsage[] = "usage: bookbuild <opening lines> <output directory>\n";
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: bookbuild <opening lines> <output directory>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     CShogiBookBuilder builder;

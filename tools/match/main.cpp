@@ -270,12 +270,18 @@ bool BookFound(int level) {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: match [--games N] [--level-a L] [--level-b L] [--seconds S]\n"
+    "             [--threads T] [--max-plies P] [--dir PATH] [--quiet]\n";
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     Options opt;
     if (!ParseOptions(argc, argv, opt)) {
-        std::fprintf(stderr,
-                     "usage: match [--games N] [--level-a L] [--level-b L] [--seconds S]\n"
-                     "             [--threads T] [--max-plies P] [--dir PATH] [--quiet]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     if (!opt.dir.empty()) {

@@ -1,9 +1,10 @@
 // perft: counts the legal move tree of a position and times it.
 //
-//   perft [--handicap N | --sfen "<board> <side> <hands> [<move>]"]
-//         [--divide] [--verify] DEPTH
+//   perft [--handicap N | --sfen "<board> <side> <hands> [<move>]" |
+//          --position NAME] [--divide] [--verify] DEPTH
 //
 // Prints nodes, seconds and nodes per second for every depth up to DEPTH.
+// --position takes a position of the tests' catalogue by name.
 // --divide lists the count below each move of the root at DEPTH.
 // --verify checks after every DoMove that the incrementally kept data (hash,
 // attacks, pins, king squares, slider records) equal a rebuild, and after
@@ -16,97 +17,14 @@
 
 #include "perft.h"
 #include "position.h"
+#include "position_invariant.h"
+#include "positions.h"
+#include "sfen.h"
 
 namespace {
 
 // ---------------------------------------------------------------------------
-// Positions
-
-bool ParseSfen(const std::string& text, CShogiPosition& p, int& side) {
-    const char* s = text.c_str();
-    u8 board[kBoardSize];
-    std::memset(board, kWall, sizeof board);
-    static const char kLetters[] = "PLNSGBRK";
-    int row = 0, column = 8;
-    for (; *s && *s != ' '; ++s) {
-        if (*s == '/') {
-            if (column != -1) return false;
-            ++row;
-            column = 8;
-        } else if (*s >= '1' && *s <= '9') {
-            for (int n = *s - '0'; n > 0; --n) {
-                if (column < 0) return false;
-                board[BoardIndex(MakeSquare(row, column--))] = kEmpty;
-            }
-        } else {
-            bool promoted = *s == '+';
-            if (promoted) ++s;
-            bool gote = *s >= 'a' && *s <= 'z';
-            const char* at = std::strchr(kLetters, gote ? *s - 'a' + 'A' : *s);
-            if (!*s || !at || !*at || column < 0 || row > 8) return false;
-            int kind = static_cast<int>(at - kLetters) + (promoted ? kPromotedBit : 0);
-            board[BoardIndex(MakeSquare(row, column--))] = MakePiece(gote ? kGote : kSente, kind);
-        }
-    }
-    if (row != 8 || column != -1) return false;
-    while (*s == ' ') ++s;
-    if (*s != 'b' && *s != 'w') return false;
-    side = *s++ == 'b' ? kSente : kGote;
-    while (*s == ' ') ++s;
-    u8 hands[2][kHandTypes] = {};
-    if (*s == '-') {
-        ++s;
-    } else {
-        for (int count = 0; *s && *s != ' '; ++s) {
-            if (*s >= '0' && *s <= '9') {
-                count = count * 10 + (*s - '0');
-                continue;
-            }
-            bool gote = *s >= 'a' && *s <= 'z';
-            const char* at = std::strchr(kLetters, gote ? *s - 'a' + 'A' : *s);
-            if (!at || !*at || at - kLetters >= kHandTypes) return false;
-            hands[gote ? 1 : 0][at - kLetters] = static_cast<u8>(count ? count : 1);
-            count = 0;
-        }
-    }
-    std::memset(&p, 0, sizeof p);
-    p.SetFromBoard(board, hands[0], hands[1]);
-    return true;
-}
-
-// ---------------------------------------------------------------------------
 // The invariant, checked against a rebuild
-
-bool SameSliders(const CShogiPosition& a, const CShogiPosition& b) {
-    // As a set: which record of its range a slider occupies may differ.
-    for (const CShogiPosition* x : {&a, &b}) {
-        const CShogiPosition* y = x == &a ? &b : &a;
-        for (const ShogiSliderRecord& r : x->sliders) {
-            if (r.square == kNoSquare) continue;
-            bool found = false;
-            for (const ShogiSliderRecord& q : y->sliders) {
-                found |= q.square == r.square && q.side == r.side && std::memcmp(q.rays, r.rays, 4) == 0;
-            }
-            if (!found) return false;
-        }
-    }
-    return true;
-}
-
-const char* Difference(const CShogiPosition& expected, const CShogiPosition& actual) {
-    if (std::memcmp(expected.board, actual.board, sizeof expected.board) != 0) return "board";
-    if (std::memcmp(expected.hands, actual.hands, sizeof expected.hands) != 0) return "hands";
-    if (expected.hash != actual.hash) return "hash";
-    if (std::memcmp(expected.kingSquare, actual.kingSquare, 2) != 0) return "king square";
-    for (int side = 0; side < 2; ++side) {
-        for (int i = 0; i < kSquareCount; ++i) {
-            int sq = NthSquare(i);
-            if (expected.AttacksOn(side, sq) != actual.AttacksOn(side, sq)) return "attack word";
-            if (expected.PinOf(side, sq) != actual.PinOf(side, sq)) return "pin";
-        }
-    }
-    return SameSliders(expected, actual) ? nullptr : "slider records";
-}
 
 u64 VerifiedPerft(CShogiPosition& p, int side, int depth, bool& ok) {
     if (depth == 0 || !ok) return 1;
@@ -117,17 +35,18 @@ u64 VerifiedPerft(CShogiPosition& p, int side, int depth, bool& ok) {
         const CShogiPosition before = p;
         ShogiUndoInfo undo;
         p.DoMove(side, moves[i].move, undo);
-        CShogiPosition rebuilt = p;
-        rebuilt.Rebuild();
-        if (const char* what = Difference(rebuilt, p)) {
-            std::fprintf(stderr, "after DoMove %d-%d: %s differs from a rebuild\n", moves[i].move.from,
-                         moves[i].move.to, what);
+        const std::string fault = PositionFault(p);
+        if (!fault.empty()) {
+            std::fprintf(stderr, "after DoMove %d-%d: %s\n", moves[i].move.from, moves[i].move.to,
+                         fault.c_str());
             ok = false;
         }
         nodes += VerifiedPerft(p, side ^ 1, depth - 1, ok);
         p.UndoMove(side, undo);
-        if (const char* what = Difference(before, p)) {
-            std::fprintf(stderr, "after UndoMove %d-%d: %s differs\n", moves[i].move.from, moves[i].move.to, what);
+        const std::string difference = PositionDifference(before, p);
+        if (!difference.empty()) {
+            std::fprintf(stderr, "after UndoMove %d-%d: %s\n", moves[i].move.from, moves[i].move.to,
+                         difference.c_str());
             ok = false;
         }
     }
@@ -149,10 +68,12 @@ std::string MoveText(const ShogiInternalMove& m) {
     return text;
 }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: perft [--handicap N | --sfen \"<board> <side> <hands>\"] [--divide] [--verify] DEPTH\n");
-    return 2;
+// To out, the asked-for help, or to stderr after a bad command line (2).
+int Usage(std::FILE* out = stderr) {
+    std::fprintf(out,
+                 "usage: perft [--handicap N | --sfen \"<board> <side> <hands>\" | --position NAME]\n"
+                 "             [--divide] [--verify] DEPTH\n");
+    return out == stderr ? 2 : 0;
 }
 
 }  // namespace
@@ -166,8 +87,17 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--handicap" && i + 1 < argc) handicap = std::atoi(argv[++i]);
         else if (arg == "--sfen" && i + 1 < argc) sfen = argv[++i];
+        else if (arg == "--position" && i + 1 < argc) {
+            const char* named = positions::Sfen(argv[++i]);
+            if (!named) {
+                std::fprintf(stderr, "perft: no position named \"%s\"\n", argv[i]);
+                return 2;
+            }
+            sfen = named;
+        }
         else if (arg == "--divide") divide = true;
         else if (arg == "--verify") verify = true;
+        else if (arg == "--help" || arg == "-h") return Usage(stdout);
         else if (!arg.empty() && arg[0] != '-') depth = std::atoi(arg.c_str());
         else return Usage();
     }

@@ -29,7 +29,7 @@
 #include <tuple>
 #include <vector>
 
-#include "board.h"
+#include "interface/board.h"
 #include "records.h"
 #include "search.h"
 
@@ -223,16 +223,17 @@ void DumpTable(const ShogiOrderingTable& t) {
     }
 }
 
-int Usage() {
-    std::fprintf(stderr,
+// To out, the asked-for help, or to stderr after a bad command line (2).
+int Usage(std::FILE* out = stderr) {
+    std::fprintf(out,
                  "usage: selfplay [--games N] [--nodes N] [--level-a L] [--level-b L]\n"
                  "                [--opening-plies K] [--max-plies P] [--seed S]\n"
                  "                [--a knob=value] [--b knob=value] [--quiet] [--dump-table]\n"
                  "knobs:\n");
-    for (const Knob& k : kKnobs) std::fprintf(stderr, "  %-13s %s\n", k.name, k.meaning);
-    std::fprintf(stderr, "  %-13s %s\n", "scale",
+    for (const Knob& k : kKnobs) std::fprintf(out, "  %-13s %s\n", k.name, k.meaning);
+    std::fprintf(out, "  %-13s %s\n", "scale",
                  "percent of every table cost's distance from one ply (100; 0 is flat)");
-    return 2;
+    return out == stderr ? 2 : 0;
 }
 
 }  // namespace
@@ -256,6 +257,7 @@ int main(int argc, char** argv) {
             if (!ApplyKnob(b, argv[++i])) return Usage();
         } else if (arg == "--quiet") o.quiet = true;
         else if (arg == "--dump-table") o.dumpTable = true;
+        else if (arg == "--help" || arg == "-h") return Usage(stdout);
         else return Usage();
     }
     if (!a.Init("A") || !b.Init("B")) {

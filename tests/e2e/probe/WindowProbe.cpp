@@ -1,9 +1,8 @@
 // Looks at the desktop from inside the Wine session for the end-to-end
 // tests: the top-level windows with their places, the texts of dialog boxes
-// (message boxes included), the check marks of a window's menu, and the
-// foreground window. Prints one JSON object per line, UTF-8.
+// (message boxes included) and the foreground window; and it stands in for
+// another program. Prints one JSON object per line, UTF-8.
 //   probe windows            every visible top-level window
-//   probe menu HWND ID...    the check state of the menu items (1/0, -1 unknown)
 //   probe activate HWND      brings the window to the foreground
 //   probe move HWND X Y      moves the window's top-left corner there
 //   probe window SECONDS     shows a window of its own for that long, as
@@ -102,19 +101,6 @@ HWND ParseWindow(const char* text) {
     return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoul(text, nullptr, 10)));
 }
 
-int PrintMenu(int argc, char** argv) {
-    HMENU menu = GetMenu(ParseWindow(argv[2]));
-    std::printf("{\"menu\":%d,\"items\":{", menu != nullptr ? 1 : 0);
-    for (int i = 3; i < argc; ++i) {
-        UINT id = static_cast<UINT>(std::strtoul(argv[i], nullptr, 0));
-        UINT state = menu != nullptr ? GetMenuState(menu, id, MF_BYCOMMAND) : static_cast<UINT>(-1);
-        int checked = state == static_cast<UINT>(-1) ? -1 : (state & MF_CHECKED) ? 1 : 0;
-        std::printf("%s\"%u\":%d", i > 3 ? "," : "", id, checked);
-    }
-    std::printf("}}\n");
-    return 0;
-}
-
 int ShowOwnWindow(int seconds) {
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = DefWindowProcW;
@@ -155,7 +141,6 @@ int main(int argc, char** argv) {
         EnumWindows(PrintWindow, 0);
         return 0;
     }
-    if (command == "menu" && argc > 2) return PrintMenu(argc, argv);
     if (command == "activate" && argc > 2) {
         HWND window = ParseWindow(argv[2]);
         return SetForegroundWindow(window) ? 0 : 1;
@@ -167,6 +152,6 @@ int main(int argc, char** argv) {
     }
     if (command == "lock" && argc > 3) return LockFile(argv[2], std::atoi(argv[3]));
     if (command == "window" && argc > 2) return ShowOwnWindow(std::atoi(argv[2]));
-    std::fprintf(stderr, "usage: probe windows | menu HWND ID... | activate HWND | move HWND X Y | window SECONDS | lock PATH SECONDS\n");
+    std::fprintf(stderr, "usage: probe windows | activate HWND | move HWND X Y | window SECONDS | lock PATH SECONDS\n");
     return 2;
 }

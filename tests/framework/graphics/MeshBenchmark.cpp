@@ -106,6 +106,11 @@ int main(int argc, char** argv) {
             Step(still, f);
             still.Draw();
         });
+        const double rigidTwice = PerFrame(frames, [&](int f) {
+            Step(still, f);
+            still.Draw();
+            still.Draw();
+        });
         D3DXToonShadedObject stillToon;
         stillToon.Load(L"benchmark_rigid.x", nullptr);
         const double rigidOutlined = PerFrame(frames, [&](int f) {
@@ -124,6 +129,10 @@ int main(int argc, char** argv) {
                     rigidDrawn, rigidDrawn - empty);
         std::printf("same mesh unskinned, drawn and outlined:        %.3f ms (%.3f ms over the empty frame)\n",
                     rigidOutlined, rigidOutlined - empty);
+        // The outline is a second draw of the mesh; this is what a second
+        // plain draw costs for comparison.
+        std::printf("same mesh unskinned, drawn twice:               %.3f ms (%.3f ms over the empty frame)\n",
+                    rigidTwice, rigidTwice - empty);
         still.Release();
         std::printf("inside Draw (skin + lock + submit, no raster):   %.3f ms\n", inDraw * 1000.0 / frames);
         std::printf("skinning arithmetic alone:                       %.3f ms\n", skinOnly);

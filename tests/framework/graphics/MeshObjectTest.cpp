@@ -251,6 +251,22 @@ TEST_F(MeshObject, MaterialsTakeAmbientFromDiffuseAndDrawingRestoresTheMaterial)
     EXPECT_FLOAT_EQ(0.25f, TheDirectX9.GetCurrentMaterial()->Diffuse.g);
 }
 
+// Opens the per-subset settings to the test.
+class SubsetStates : public D3DXObject {
+public:
+    using D3DXObject::SetSubsetStates;
+};
+
+TEST_F(MeshObject, SubsetNamingAMissingMaterialTakesTheLastOne) {
+    auto column = Loaded<D3DXObject>(ModelFile(L"subsets", TestModels::Column({})));
+    HierarchyMeshContainer* c = FirstContainer(column->FrameRoot);
+    ASSERT_NE(nullptr, c);
+    ASSERT_EQ(1u, c->NumMaterials);
+    SubsetStates states;
+    states.SetSubsetStates(c, 7);
+    EXPECT_EQ(0, std::memcmp(&c->pMaterials[0].MatD3D, TheDirectX9.GetCurrentMaterial(), sizeof(D3DMATERIAL9)));
+}
+
 TEST_F(MeshObject, SkinnedModelWithoutAnimationHasItsBonesAndIsDrawn) {
     TestModels::ColumnOptions still;
     still.Animated = false;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -35,6 +35,15 @@ std::string Matrix(double tx, double ty, double tz) {
     return "1.000000,0.000000,0.000000,0.000000, 0.000000,1.000000,0.000000,0.000000, "
            "0.000000,0.000000,1.000000,0.000000, " +
            F(tx) + "," + F(ty) + "," + F(tz) + ",1.000000;;";
+}
+
+// Writes f(i) for i below n, separated by ',' and closed by ';'.
+template <class F>
+void List(std::ostringstream& x, std::size_t n, F f, const char* lineEnd = "") {
+    for (std::size_t i = 0; i < n; ++i) {
+        f(i);
+        x << (i + 1 < n ? "," : ";") << lineEnd;
+    }
 }
 
 V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
@@ -95,34 +104,40 @@ Mesh ColumnMesh(int rows, double height, double half) {
     return m;
 }
 
+void WriteVectors(std::ostringstream& x, const std::vector<V3>& vectors) {
+    x << vectors.size() << ";\n";
+    List(x, vectors.size(), [&](std::size_t i) {
+        x << F(vectors[i].x) << ";" << F(vectors[i].y) << ";" << F(vectors[i].z) << ";";
+    }, "\n");
+}
+
+// Faces as triangles of the given corner indices (one list per face).
+void WriteFaces(std::ostringstream& x, std::size_t count, const std::function<std::vector<int>(std::size_t)>& face) {
+    x << count << ";\n";
+    List(x, count, [&](std::size_t i) {
+        const std::vector<int> f = face(i);
+        x << "3;" << f[0] << "," << f[1] << "," << f[2] << ";";
+    }, "\n");
+}
+
+// The mesh's positions and triangles, opening its Mesh object.
+void WriteGeometry(std::ostringstream& x, const char* name, const Mesh& m) {
+    x << "Mesh " << name << " {\n";
+    WriteVectors(x, m.vertices);
+    WriteFaces(x, m.faces.size(), [&](std::size_t i) { return m.faces[i]; });
+}
+
 void WriteMesh(std::ostringstream& x, const Mesh& m, const ColumnOptions& o) {
-    x << "Mesh Column {\n" << m.vertices.size() << ";\n";
-    for (std::size_t i = 0; i < m.vertices.size(); ++i) {
-        const V3& v = m.vertices[i];
-        x << F(v.x) << ";" << F(v.y) << ";" << F(v.z) << ";" << (i + 1 < m.vertices.size() ? "," : ";") << "\n";
-    }
-    x << m.faces.size() << ";\n";
-    for (std::size_t i = 0; i < m.faces.size(); ++i) {
-        x << "3;" << m.faces[i][0] << "," << m.faces[i][1] << "," << m.faces[i][2] << ";"
-          << (i + 1 < m.faces.size() ? "," : ";") << "\n";
-    }
-    x << "MeshNormals {\n" << m.normals.size() << ";\n";
-    for (std::size_t i = 0; i < m.normals.size(); ++i) {
-        const V3& n = m.normals[i];
-        x << F(n.x) << ";" << F(n.y) << ";" << F(n.z) << ";" << (i + 1 < m.normals.size() ? "," : ";") << "\n";
-    }
-    x << m.faces.size() << ";\n";
-    for (std::size_t i = 0; i < m.faces.size(); ++i) {
-        const bool perFace = !m.faceNormal.empty();
-        const int a = perFace ? m.faceNormal[i] : m.faces[i][0];
-        const int b = perFace ? m.faceNormal[i] : m.faces[i][1];
-        const int c = perFace ? m.faceNormal[i] : m.faces[i][2];
-        x << "3;" << a << "," << b << "," << c << ";" << (i + 1 < m.faces.size() ? "," : ";") << "\n";
-    }
+    WriteGeometry(x, "Column", m);
+    x << "MeshNormals {\n";
+    WriteVectors(x, m.normals);
+    WriteFaces(x, m.faces.size(), [&](std::size_t i) {
+        return m.faceNormal.empty() ? m.faces[i] : std::vector<int>(3, m.faceNormal[i]);
+    });
     x << "}\n";
     if (o.Materials) {
         x << "MeshMaterialList { 1; " << m.faces.size() << ";\n";
-        for (std::size_t i = 0; i < m.faces.size(); ++i) x << "0" << (i + 1 < m.faces.size() ? "," : ";");
+        List(x, m.faces.size(), [&](std::size_t) { x << "0"; });
         x << "\nMaterial { 1.000000;0.200000;0.200000;1.000000;; 10.000000; 0.000000;0.000000;0.000000;;"
              " 0.000000;0.000000;0.000000;;\n";
         if (!o.TextureName.empty()) x << "TextureFilename { \"" << o.TextureName << "\"; }\n";
@@ -145,9 +160,9 @@ void WriteMesh(std::ostringstream& x, const Mesh& m, const ColumnOptions& o) {
         }
         const double boneY = 2.0 * b / bones;
         x << "SkinWeights { \"Bone" << b << "\"; " << vertices.size() << ";\n";
-        for (std::size_t i = 0; i < vertices.size(); ++i) x << vertices[i] << (i + 1 < vertices.size() ? "," : ";");
+        List(x, vertices.size(), [&](std::size_t i) { x << vertices[i]; });
         x << "\n";
-        for (std::size_t i = 0; i < vertices.size(); ++i) x << "1.000000" << (i + 1 < vertices.size() ? "," : ";");
+        List(x, vertices.size(), [&](std::size_t) { x << "1.000000"; });
         x << "\n" << Matrix(0, -boneY, 0) << " }\n";
     }
     x << "}\n";
@@ -191,18 +206,10 @@ std::string Column(const ColumnOptions& o) {
 
 std::string PlainCube() {
     Mesh m = ColumnMesh(1, 1.0, 0.5);
+    for (V3& v : m.vertices) v.y -= 0.5;
     std::ostringstream x;
     x << "xof 0303txt 0032\nFrame Cube { FrameTransformMatrix { " << Matrix(0, 0, 0) << " }\n";
-    x << "Mesh Box {\n" << m.vertices.size() << ";\n";
-    for (std::size_t i = 0; i < m.vertices.size(); ++i) {
-        const V3& v = m.vertices[i];
-        x << F(v.x) << ";" << F(v.y - 0.5) << ";" << F(v.z) << ";" << (i + 1 < m.vertices.size() ? "," : ";") << "\n";
-    }
-    x << m.faces.size() << ";\n";
-    for (std::size_t i = 0; i < m.faces.size(); ++i) {
-        x << "3;" << m.faces[i][0] << "," << m.faces[i][1] << "," << m.faces[i][2] << ";"
-          << (i + 1 < m.faces.size() ? "," : ";") << "\n";
-    }
+    WriteGeometry(x, "Box", m);
     x << "} }\n";
     return x.str();
 }

@@ -15,11 +15,27 @@ LAG = 3.0
 TUFT = ['Tuft_1', 'Tuft_2']
 
 
+# how far a blink scales the lids out (from their rest scale, see hosts.LIDS_OPEN)
+BLINK = 0.112
+
+
+def _blink(dt):
+    """Lids closing over 3 ticks, shut for 2, opening over 5."""
+    if -3 <= dt < 0:
+        return (dt + 3) / 3
+    if 0 <= dt <= 2:
+        return 1.0
+    if 2 < dt <= 7:
+        return 1 - (dt - 2) / 5
+    return 0.0
+
+
 class Motion:
     """A set: key list, base pose, idle layers, and whether it loops."""
 
-    def __init__(self, motion, base=None, layers=(), loop=False):
+    def __init__(self, motion, base=None, layers=(), loop=False, blinks=()):
         self.length, self.keys = motion
+        self.blinks = list(blinks)
         self.base = base or {}
         self.layers = list(layers)
         self.loop = loop
@@ -70,6 +86,8 @@ class Motion:
         for name in self.channels:
             for axis in range(3):
                 add(name, axis, self._curve(name, axis, t))
+        for tb in self.blinks:
+            add('*Lids', 0, BLINK * _blink((t - tb) % self.length if self.loop else t - tb))
         for bone, ch, amp, period, phase in self.layers:
             value = amp * math.sin(2 * math.pi * (t / period + phase))
             if ch < 3:
@@ -105,4 +123,5 @@ class Motion:
 
 
 def rest():
-    return Motion((240, [(0, {})]), motions.STAND, motions.BREATH + motions.SWAY, loop=True)
+    return Motion((240, [(0, {})]), motions.STAND, motions.BREATH + motions.SWAY, loop=True,
+                  blinks=motions.REST_BLINKS)

@@ -18,6 +18,7 @@ REGIONS = {
     'skin': (0, 448, 64, 64),
     'shoe': (64, 448, 64, 64),
     'accent': (128, 448, 64, 64),  # ribbons, tie, hair clips
+    'lid': (192, 448, 64, 64),     # a closed eye, over one eye's patch of the head
 }
 
 MARGIN = 2  # texels kept inside a region so filtering never reads a neighbour

@@ -18,7 +18,7 @@ SKIN, HAIR, CLOTHES = 0, 1, 2
 
 
 def build(host):
-    skel = Skeleton(hosts.bones(host))
+    skel = Skeleton(hosts.bones(host), {'Lids': hosts.LIDS_OPEN})
     b = skel.index
     mesh = Mesh(MATERIALS)
     head_c = np.array(hosts.HEAD_CENTRE)
@@ -26,8 +26,13 @@ def build(host):
 
     # Head: the face is painted on the front of its lat-long map.
     first = len(mesh.positions)
-    ellipsoid(mesh, head_c, head_r, 24, 12, 'head', lambda p: {b['Head']: 1.0}, SKIN,
-              scale=lambda az, pol: 1.0 - 0.07 * smoothstep((pol - 1.9) / 1.2))
+    chin = lambda az, pol: 1.0 - 0.07 * smoothstep((pol - 1.9) / 1.2)  # noqa: E731
+    ellipsoid(mesh, head_c, head_r, 22, 12, 'head', lambda p: {b['Head']: 1.0}, SKIN, scale=chin)
+    # the lids lie on the head's surface in the bind pose, over the painted eyes
+    for s in (-1, 1):
+        az = math.pi + s * 0.37
+        ellipsoid(mesh, head_c, head_r * 1.004, 6, 3, 'lid', lambda p: {b['Lids']: 1.0}, SKIN,
+                  scale=chin, patch=(az - 0.2, az + 0.2, 1.47, 2.0))
 
     _hair(mesh, host, b, head_c, head_r)
     for i in range(first, len(mesh.positions)):
@@ -60,7 +65,7 @@ def _hair(mesh, host, b, head_c, head_r):
     def swell(az, pol):
         return 1.075 + 0.05 * (pol / edge(az)) ** 3 + 0.02 * smoothstep((1.0 - pol) / 1.0)
 
-    ellipsoid(mesh, head_c + (0, 0.008, 0.006), head_r, 26, 8, 'hair', lambda p: head, HAIR,
+    ellipsoid(mesh, head_c + (0, 0.008, 0.006), head_r, 24, 8, 'hair', lambda p: head, HAIR,
               polar_end=edge, scale=swell)
 
     if rilla:

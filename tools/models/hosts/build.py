@@ -51,7 +51,7 @@ def _news(host):
 
 
 def _seiza(motion):
-    return [('Seiza', animate.Motion(motion, mo.SEIZA, mo.BREATH, loop=True))]
+    return [('Seiza', animate.Motion(motion, mo.SEIZA, mo.BREATH, loop=True, blinks=mo.SEIZA_BLINKS))]
 
 
 # How far above its placement each figure's floor lies. Every scene places its
@@ -82,9 +82,10 @@ FILES = dict([
     _file('sobelin_seiza_player.x', 'sobelin', _seiza(mo.mirror_keys(mo.PLAYER))),
     _file('rilla_seiza_announcer.x', 'rilla', _seiza(mo.mirror_keys(mo.ANNOUNCER))),
     _file('sobelin_seiza_announcer.x', 'sobelin', _seiza(mo.ANNOUNCER)),
-    _file('rilla_umauma.x', 'rilla', [('Dance', animate.Motion(mo.UMAUMA, mo.STAND, loop=True))]),
+    _file('rilla_umauma.x', 'rilla', [('Dance', animate.Motion(mo.UMAUMA, mo.STAND, loop=True, blinks=mo.DANCE_BLINKS))]),
     _file('sobelin_umauma.x', 'sobelin',
-          [('Dance', animate.Motion(mo.mirror_keys(mo.UMAUMA), mo.STAND, loop=True))]),
+          [('Dance', animate.Motion(mo.mirror_keys(mo.UMAUMA), mo.STAND, loop=True,
+                                     blinks=mo.DANCE_BLINKS))]),
     _file('sobelin_formula.x', 'sobelin', [('Cheer', animate.Motion(mo.CHEER, mo.STAND, loop=True))]),
 ])
 

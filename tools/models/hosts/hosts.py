@@ -14,6 +14,9 @@ BODY_BONES = [
     ('Chest', 'Spine', (0.0, 0.49, 0.0)),
     ('Neck', 'Chest', (0.0, 0.585, 0.0)),
     ('Head', 'Neck', (0.0, 0.625, 0.0)),
+    # eyelids: a skin patch over each eye, kept inside the head until a blink
+    # scales it out about the head's centre
+    ('Lids', 'Head', (0.0, 0.79, 0.0)),
     ('Shoulder_L', 'Chest', (0.025, 0.565, 0.0)),
     ('UpperArm_L', 'Shoulder_L', (0.085, 0.56, 0.0)),
     ('ForeArm_L', 'UpperArm_L', (0.105, 0.455, 0.0)),
@@ -32,6 +35,9 @@ BODY_BONES = [
 
 HEAD_CENTRE = (0.0, 0.79, 0.0)
 HEAD_RADII = (0.158, 0.15, 0.148)
+# The lids' scale while the eyes are open: well inside the head, so that not
+# even the outline pass, which pushes vertices out along their normals, shows them.
+LIDS_OPEN = 0.9
 # The head and hair are laid out around HEAD_CENTRE and then sit this much
 # lower, down on the collar, so that hardly any neck shows.
 HEAD_DROP = 0.022

@@ -102,27 +102,33 @@ class Mesh:
 
 
 def ellipsoid(mesh, centre, radii, nu, nv, region, weight, material,
-              polar_end=None, scale=None, uv_rect=(0.0, 0.0, 1.0, 1.0)):
+              polar_end=None, scale=None, patch=None):
     """Lat-long ellipsoid. Azimuth 0 is the back (+z); the front (-z) maps to the middle
     of the region, with the viewer's left on the left. polar_end(az) cuts it open (a
-    shell), scale(az, polar) swells it."""
+    shell), scale(az, polar) swells it; patch = (az0, az1, polar0, polar1) keeps only
+    that piece of the surface and spreads the region over it."""
     c = np.asarray(centre, dtype=float)
     r = np.asarray(radii, dtype=float)
     pts, uvs, ws, outs = [], [], [], []
-    u0, v0, u1, v1 = uv_rect
     for j in range(nv + 1):
         row_p, row_t, row_w, row_o = [], [], [], []
         for i in range(nu + 1):
-            az = 2 * math.pi * i / nu
-            end = polar_end(az) if polar_end else math.pi
-            polar = end * j / nv
+            if patch:
+                az = patch[0] + (patch[1] - patch[0]) * i / nu
+                polar = patch[2] + (patch[3] - patch[2]) * j / nv
+                uv = (i / nu, j / nv)
+            else:
+                az = 2 * math.pi * i / nu
+                end = polar_end(az) if polar_end else math.pi
+                polar = end * j / nv
+                uv = (i / nu, polar / math.pi)
             d = np.array([-math.sin(az) * math.sin(polar), math.cos(polar),
                           math.sin(polar) * math.cos(az)])
             k = scale(az, polar) if scale else 1.0
             p = c + d * r * k
             row_p.append(p)
             row_o.append(d / r)
-            row_t.append(atlas.uv(region, u0 + (u1 - u0) * i / nu, v0 + (v1 - v0) * polar / math.pi))
+            row_t.append(atlas.uv(region, *uv))
             row_w.append(weight(p))
         pts.append(row_p)
         uvs.append(row_t)

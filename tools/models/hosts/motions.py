@@ -55,6 +55,11 @@ SWAY = [
     ('Thigh_L', 2, -1.4, 240, 0.0), ('Thigh_R', 2, -1.4, 240, 0.0),
 ]
 
+# Blinks (ticks) of the looping sets: twice in the rest, once a double blink.
+REST_BLINKS = (70, 184, 196)
+SEIZA_BLINKS = (50, 170)
+DANCE_BLINKS = (45, 125)
+
 # ---------------------------------------------------------------------------
 # Gestures of the news show: (ticks, [(time, pose change), ...])
 
@@ -106,12 +111,15 @@ BOW = (90, [
     (8, {'Spine': (3, 0, 0), 'Head': (3, 0, 0), '@Hips': (0, 0.004, 0)}),
     (16, {'UpperArm_L': (14, 0, 12), 'UpperArm_R': (14, 0, -12),
           'ForeArm_L': (30, 0, -18), 'ForeArm_R': (30, 0, 18)}),
+    # the legs turn back against the hips, so the feet stay where they stand
     (32, {'Hips': (-6, 0, 0), 'Spine': (-12, 0, 0), 'Chest': (-9, 0, 0), 'Neck': (-4, 0, 0),
           'Head': (-6, 0, 0), 'UpperArm_L': (26, 0, 12), 'UpperArm_R': (26, 0, -12),
-          'ForeArm_L': (30, 0, -18), 'ForeArm_R': (30, 0, 18), '@Hips': (0, 0, 0.015)}),
+          'ForeArm_L': (30, 0, -18), 'ForeArm_R': (30, 0, 18),
+          'Thigh_L': (6, 0, 0), 'Thigh_R': (6, 0, 0)}),
     (54, {'Hips': (-7, 0, 0), 'Spine': (-13, 0, 0), 'Chest': (-10, 0, 0), 'Neck': (-4, 0, 0),
           'Head': (-7, 0, 0), 'UpperArm_L': (27, 0, 12), 'UpperArm_R': (27, 0, -12),
-          'ForeArm_L': (30, 0, -18), 'ForeArm_R': (30, 0, 18), '@Hips': (0, 0, 0.016)}),
+          'ForeArm_L': (30, 0, -18), 'ForeArm_R': (30, 0, 18),
+          'Thigh_L': (7, 0, 0), 'Thigh_R': (7, 0, 0)}),
     (72, {'Spine': (2, 0, 0), 'Chest': (2, 0, 0), 'Head': (4, 0, 0),
           'UpperArm_L': (6, 0, 4), 'UpperArm_R': (6, 0, -4)}),
     (82, {'Head': (-1, 0, 0)}),
@@ -120,7 +128,9 @@ BOW = (90, [
 
 SURPRISE = (60, [
     (0, {}),
-    (4, {'@Hips': (0, -0.012, 0), 'Spine': (-3, 0, 0), 'Head': (-4, 0, 0)}),
+    (4, {'@Hips': (0, -0.009, 0), 'Spine': (-3, 0, 0), 'Head': (-4, 0, 0),
+         'Thigh_L': (14, 0, 0), 'Thigh_R': (14, 0, 0), 'Shin_L': (-28, 0, 0), 'Shin_R': (-28, 0, 0),
+         'Foot_L': (14, 0, 0), 'Foot_R': (14, 0, 0)}),
     (9, {'@Hips': (0, 0.02, 0), 'Chest': (7, 0, 0), 'Head': (12, 0, 0),
          'UpperArm_L': (20, 0, 55), 'UpperArm_R': (20, 0, -55),
          'ForeArm_L': (95, -20, 0), 'ForeArm_R': (95, 20, 0),
@@ -214,9 +224,10 @@ def _gallop(t, lasso, right_lift):
     other = 'R' if right_lift else 'L'
     s = 1 if right_lift else -1
     pose = {
-        '@Hips': (0.015 * s, -0.024, 0), 'Hips': (4, 0, 5 * s), 'Spine': (-5, 0, -3 * s),
-        'Chest': (2, 0, -2 * s), 'Head': (-4, 0, 7 * s),
-        'Thigh_' + lift: (34, 0, 0), 'Shin_' + lift: (-58, 0, 0), 'Foot_' + lift: (20, 0, 0),
+        '@Hips': (0.022 * s, -0.024, 0), 'Hips': (4, 0, 6 * s), 'Spine': (-5, 0, -4 * s),
+        'Chest': (2, 4 * s, -3 * s), 'Head': (-4, 6 * s, 10 * s),
+        # the free knee comes up and a little out, so the step reads from the front
+        'Thigh_' + lift: (36, 0, 14 * s), 'Shin_' + lift: (-62, 0, 0), 'Foot_' + lift: (20, 0, 0),
         # the standing leg bends just enough to keep its foot on the floor as the hips drop
         'Thigh_' + other: (23, 0, 0), 'Shin_' + other: (-46, 0, 0), 'Foot_' + other: (23, 0, 0),
         'UpperArm_L': (48, 0, 10), 'UpperArm_R': (48, 0, -10),
@@ -233,8 +244,8 @@ def _gallop(t, lasso, right_lift):
 
 def _up(t, lasso):
     pose = {'@Hips': (0, 0.012, 0), 'Chest': (4, 0, 0), 'Head': (5, 0, 0),
-            'UpperArm_L': (50, 0, 10), 'UpperArm_R': (50, 0, -10),
-            'ForeArm_L': (36, 0, -22), 'ForeArm_R': (36, 0, 22),
+            'UpperArm_L': (60, 0, 10), 'UpperArm_R': (60, 0, -10),
+            'ForeArm_L': (30, 0, -22), 'ForeArm_R': (30, 0, 22),
             'Skirt_F': (4, 0, 0), 'Skirt_B': (-6, 0, 0), 'Coat_B': (-6, 0, 0)}
     if lasso is not None:
         a = 2 * math.pi * lasso

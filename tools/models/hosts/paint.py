@@ -155,6 +155,17 @@ def _skirt(p, host, u, v):
     return img
 
 
+def _lid(p, host, u, v):
+    # a closed eye: skin with the lash line curved downwards, a happy squint
+    img = _fill(u.shape, p['skin'])
+    x = (u - 0.5) / 0.36
+    curve = 0.5 + 0.14 * (1 - x ** 2)
+    _over(img, ((np.abs(v - curve) < 0.05) & (np.abs(x) < 1)).astype(float), p['line'])
+    if host == 'rilla':
+        _over(img, _ellipse(u, v, 0.5 + 0.36 * 1.05, 0.47, 0.05, 0.03), p['line'])
+    return img
+
+
 def paint(host):
     p = hosts.PALETTES[host]
     img = np.zeros((atlas.SIZE * SS, atlas.SIZE * SS, 3))
@@ -169,6 +180,7 @@ def paint(host):
         'skin': lambda u, v: _fill(u.shape, p['skin']),
         'shoe': lambda u, v: _shoe(p, u, v),
         'accent': lambda u, v: _fill(u.shape, p['accent']),
+        'lid': lambda u, v: _lid(p, host, u, v),
     }
     for region, painter in painters.items():
         x0, y0, w, h = atlas.REGIONS[region]

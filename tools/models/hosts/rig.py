@@ -43,7 +43,8 @@ def affine(rot3, pos):
 class Skeleton:
     """Bones as (name, parent, head position in the bind pose); parents come first."""
 
-    def __init__(self, bones):
+    def __init__(self, bones, rest_scale=None):
+        self.rest_scale = rest_scale or {}
         self.names = [b[0] for b in bones]
         self.index = {n: i for i, n in enumerate(self.names)}
         self.parent = [self.index[b[1]] if b[1] else -1 for b in bones]
@@ -60,10 +61,12 @@ class Skeleton:
         return [j for j, p in enumerate(self.parent) if p == i]
 
     def local_matrices(self, pose):
-        """Local matrices of a pose: {bone: (rx, ry, rz)} and {'@bone': (dx, dy, dz)}."""
+        """Local matrices of a pose: {bone: (rx, ry, rz)}, {'@bone': (dx, dy, dz)} and
+        {'*bone': (ds, 0, 0)}, a change of the bone's uniform scale from its rest scale."""
         out = []
         for i, name in enumerate(self.names):
-            rot = euler(*pose.get(name, (0.0, 0.0, 0.0)))
+            grow = self.rest_scale.get(name, 1.0) + pose.get('*' + name, (0.0, 0.0, 0.0))[0]
+            rot = euler(*pose.get(name, (0.0, 0.0, 0.0))) * grow
             pos = self.offset(i) + np.asarray(pose.get('@' + name, (0.0, 0.0, 0.0)))
             out.append(affine(rot, pos))
         return out
