@@ -15,6 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from intro_test import with_script  # noqa: E402
 from kvgame import Game, GameFailure, mean_level, pixels, white_share  # noqa: E402
 
 # The match's camera and projection, to find a cell on the screen.
@@ -186,6 +187,8 @@ class Oracle:
 
 def start_match(game):
     os.environ["WINEDEBUG"] = os.environ.get("KV_MATCH_WINEDEBUG", "-all,warn+seh")
+    # Without its script the introduction ends by itself, at once.
+    with_script(game, None)
     game.start()
     match = Match(game)
     first = enter_match(match)
@@ -211,7 +214,7 @@ def enter_match(match, timeout=60):
     deadline = time.monotonic() + timeout
     while True:
         try:
-            first = match.wait_event(("start",), 2.5, "the match to start")
+            first = match.wait_event(("start",), 1.5, "the match to start")
             break
         except GameFailure:
             if time.monotonic() > deadline:
