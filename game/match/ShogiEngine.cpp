@@ -38,8 +38,10 @@ ShogiEngine::~ShogiEngine() {
 }
 
 bool ShogiEngine::IsMirrored() {
+    // A handicap setting the options never offer plays the even game, so it
+    // turns the view like one.
     const GlobalParameter* p = GlobalParameter::GetInstance();
-    return p->PlayerTern == 1 && p->Handicap == 0;
+    return p->PlayerTern == 1 && HandicapCode(p->Handicap) == Hv_handicap_even;
 }
 
 ShogiHandicap ShogiEngine::HandicapCode(int handicapChoice) {

@@ -121,6 +121,18 @@ TEST_F(ShogiEngineTest, HandicapSetUpsReachTheEngine) {
     }
 }
 
+TEST_F(ShogiEngineTest, TheViewTurnsOnlyForThePlayerSecondInAnEvenGame) {
+    const struct { int playerTern; int handicap; bool mirrored; } cases[] = {
+        {0, 0, false}, {1, 0, true}, {1, 3, false}, {1, 10, false},
+        // Not offered by the options: the even game, turned like one.
+        {1, 15, true}, {1, -2, true}, {0, 15, false},
+    };
+    for (const auto& c : cases) {
+        Play(c.playerTern, c.handicap);
+        EXPECT_EQ(c.mirrored, ShogiEngine::IsMirrored()) << c.playerTern << " " << c.handicap;
+    }
+}
+
 TEST_F(ShogiEngineTest, PlayerSecondSeesTheEngineAtTheTopAndMovesMirrored) {
     Play(1, 0);
     ShogiEngine engine;
