@@ -13,27 +13,14 @@
 #include <windows.h>
 
 #include "GraphicsTestSupport.h"
+#include "RunDirectory.h"
 #include "SceneSteps.h"
 #include "graphics/D3DXObject.h"
 #include "scenes/Fade.h"
 
-#ifndef KV_TEST_GAME_DIR
-#error "KV_TEST_GAME_DIR names the run directory"
-#endif
-
 namespace {
 
-// The run directory as Wine's drive Z: sees it; the scene only reads there.
-class RunDirectory : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::wstring path = L"Z:";
-        for (const char* c = KV_TEST_GAME_DIR; *c != '\0'; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-        ASSERT_EQ(0, _wchdir(path.c_str()));
-    }
-};
-
-const ::testing::Environment* const kRunDirectory = ::testing::AddGlobalTestEnvironment(new RunDirectory);
+const ::testing::Environment* const kRunDirectory = ::testing::AddGlobalTestEnvironment(new InRunDirectory);
 
 const wchar_t kStagePath[] = L".\\data\\graphics\\xfiles\\stage.x";
 const wchar_t kPiecePath[] = L".\\data\\graphics\\xfiles\\koma_fu.x";

@@ -15,14 +15,11 @@
 
 #include "GameMain.h"
 #include "GraphicsTestSupport.h"
+#include "RunDirectory.h"
 #include "actors/CharacterSystem.h"
 #include "graphics/D3DFont.h"
 #include "graphics/DirectX9.h"
 #include "system/GlobalParameter.h"
-
-#ifndef KV_TEST_GAME_DIR
-#error "KV_TEST_GAME_DIR names the run directory"
-#endif
 
 namespace {
 
@@ -36,18 +33,7 @@ const char kPGothicAnsi[] = "IPAP\x83\x53\x83\x56\x83\x62\x83\x4E";
 const wchar_t kGothic[] = L"IPAゴシック";
 const wchar_t kPGothic[] = L"IPAPゴシック";
 
-// The run directory as Wine's drive Z: sees it.
-std::wstring GameDir() {
-    std::wstring path = L"Z:";
-    for (const char* c = KV_TEST_GAME_DIR; *c != '\0'; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-    return path + L"\\";
-}
-
 // The balloon opens its picture relative to the working folder.
-class InRunDirectory : public ::testing::Environment {
-public:
-    void SetUp() override { ASSERT_EQ(0, _wchdir(GameDir().c_str())); }
-};
 const ::testing::Environment* const kRunDirectory = ::testing::AddGlobalTestEnvironment(new InRunDirectory);
 
 // A balloon is ended as the sweep ends it.

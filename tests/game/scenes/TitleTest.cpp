@@ -13,29 +13,16 @@
 #include <windows.h>
 
 #include "GraphicsTestSupport.h"
+#include "RunDirectory.h"
 #include "SceneSteps.h"
 #include "actors/GUI_Button.h"
 #include "actors/GUI_Window.h"
 #include "scenes/OptionWindow.h"
 #include "system/Rand.h"
 
-#ifndef KV_TEST_GAME_DIR
-#error "KV_TEST_GAME_DIR names the run directory"
-#endif
-
 namespace {
 
-// The run directory as Wine's drive Z: sees it; the title only reads there.
-class RunDirectory : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::wstring path = L"Z:";
-        for (const char* c = KV_TEST_GAME_DIR; *c != '\0'; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-        ASSERT_EQ(0, _wchdir(path.c_str()));
-    }
-};
-
-const ::testing::Environment* const kRunDirectory = ::testing::AddGlobalTestEnvironment(new RunDirectory);
+const ::testing::Environment* const kRunDirectory = ::testing::AddGlobalTestEnvironment(new InRunDirectory);
 
 int SilentClick(const char*, int, float) { return -1; }
 
