@@ -6,6 +6,7 @@
 #include "graphics/DirectX9.h"
 #include "graphics/ScreenVertex.h"
 #include "scenes/Fade.h"
+#include "scenes/SceneView.h"
 
 int TeskLogoSceneState = 0;
 
@@ -17,26 +18,7 @@ constexpr int kNotifyFinished = -1;
 
 void SetUpView() {
     TheDirectX9.SafeSetRenderState(D3DRS_LIGHTING, FALSE);
-    float fieldOfView = 0.7853982f;
-    float nearPlane = 0.5f;
-    float farPlane = 5.0f;
-    TheDirectX9.SetProjection(&fieldOfView, &nearPlane, &farPlane);
-    D3DXMATRIX world;
-    D3DXMatrixIdentity(&world);
-    TheDirectX9.SafeSetTransform(D3DTS_WORLD, &world);
-    D3DMATERIAL9 material = {};
-    material.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
-    material.Ambient = {0.7f, 0.7f, 0.7f, 0.0f};
-    TheDirectX9.SafeSetMaterial(&material);
-    D3DXVECTOR3 eye(0.0f, 0.0f, -3.0f);
-    D3DXVECTOR3 target(0.0f, 0.0f, 0.0f);
-    D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-    D3DXMATRIX view;
-    D3DXMatrixLookAtLH(&view, &eye, &target, &up);
-    TheDirectX9.SafeSetTransform(D3DTS_VIEW, &view);
-    ClearParameters clear;
-    clear.Color = kOpaqueWhite;
-    TheDirectX9.SetClearParameters(clear);
+    SetUpFrontView();
 }
 
 }  // namespace

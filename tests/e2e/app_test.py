@@ -12,7 +12,7 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kvgame  # noqa: E402
-from kvgame import Game, GameFailure, mean_level, spread, white_share  # noqa: E402
+from kvgame import Game, GameFailure, mean_level, white_share  # noqa: E402
 
 GRAPHICS_KEYS = ["ScreenWidth", "ScreenHeight", "IsWindowed", "IsWaitVSYNC", "FPS", "IsUseSound"]
 WS_MAXIMIZEBOX = 0x00010000
@@ -37,13 +37,6 @@ def logo_on_white(game, image):
     logo = game.crop(image, LOGO_BOX)
     return (all(white_share(a) > 0.98 for a in around)
             and 1 - white_share(logo) > 0.2)
-
-
-def after_logo(image):
-    """What follows the logo. While the title scene is not built, the scene
-    sequence passes on to an empty, black screen; the title's own picture
-    goes here once it exists."""
-    return mean_level(image) < 30
 
 
 def wait_logo(game, timeout=20):
@@ -100,11 +93,11 @@ def logo_fades():
         game.wait_image(lambda im: white_share(game.crop(im, ABOVE_LOGO)) > 0.98 and
                         mean_level(game.crop(im, LOGO_BOX)) > logo_level + 8, 10,
                         "the logo to wash out into white")
-        # ...then the white itself fades over the next scene, with no logo left
-        # under it: one even grey over the whole screen.
-        game.wait_image(lambda im: spread(im) < 6 and 40 < mean_level(im) < 215, 10,
-                        "the white to fade evenly over the next scene")
-        game.wait_image(after_logo, 10, "the scene after the logo")
+        # ...then the white itself fades over the next scene (the title), with
+        # no logo left under it.
+        game.wait_image(lambda im: white_share(im) < 0.5 and
+                        kvgame.difference(game.crop(im, LOGO_BOX), game.crop(logo, LOGO_BOX)) > 30, 10,
+                        "the white to fade over the next scene, without the logo")
         quit_with_escape(game)
 
 
@@ -271,7 +264,7 @@ def pause_key():
         time.sleep(5)
         check(logo_on_white(game, game.capture()), "the logo went on while paused")
         game.key("F11")
-        game.wait_image(after_logo, 10, "the logo to end after the pause")
+        game.wait_image(lambda im: white_share(im) < 0.5, 10, "the logo to end after the pause")
         quit_with_escape(game)
 
 
