@@ -1,8 +1,10 @@
-// Runs the game's own code in a window of its own through the logo scene and
-// prints the frame-time lines that the game reports to the debugger, which
+// Runs the game's own code in a window of its own through one scene (the
+// logo, or the scene state given as the argument) and prints the frame-time
+// lines that the game reports to the debugger, which
 // Wine does not show for wide debug strings. The screen size comes from
 // config.txt in the working directory, as for the game.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "GameMain.h"
@@ -31,7 +33,8 @@ void PrintDebugText(const wchar_t* text) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int scene = argc > 1 ? std::atoi(argv[1]) : kLogoScene;
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     DebugOutput::SetOutputFunction(PrintDebugText);
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -40,7 +43,9 @@ int main() {
     RegisterWindowClass(instance);
     if (!InitInstance(instance, SW_SHOWNORMAL)) return 1;
     DWORD start = GetTickCount();
-    bool logoSeen = false;
+    // Straight into the scene: the states before it need clicks.
+    SceneState = scene;
+    bool sceneSeen = false;
     MSG message;
     while (GetTickCount() - start < kTimeoutMs) {
         if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -55,8 +60,8 @@ int main() {
             std::printf("failure: %ls\n", failure);
             return 2;
         }
-        if (SceneState == kLogoScene) logoSeen = true;
-        if (logoSeen && SceneState != kLogoScene) break;
+        if (SceneState == scene) sceneSeen = true;
+        if (sceneSeen && SceneState != scene) break;
     }
-    return logoSeen ? 0 : 3;
+    return sceneSeen ? 0 : 3;
 }

@@ -1,0 +1,241 @@
+#include "scenes/EyeCatch.h"
+
+#include <cmath>
+
+#include "SceneSteps.h"
+#include "graphics/D3DLight.h"
+#include "graphics/D3DXToonShadedObject.h"
+#include "graphics/DirectX9.h"
+#include "scenes/Fade.h"
+#include "sound/Sound.h"
+
+int32_t EyeCatchSceneState = 0;
+EyeCatch* CurrentEyeCatch = nullptr;
+
+namespace {
+
+const wchar_t kStationPath[] = L".\\data\\graphics\\xfiles\\porvo_station.x";
+const wchar_t kStagePath[] = L".\\data\\graphics\\xfiles\\stage.x";
+const wchar_t kRillaPlayerPath[] = L".\\data\\graphics\\xfiles\\rilla_seiza_player.x";
+const wchar_t kSobelinPlayerPath[] = L".\\data\\graphics\\xfiles\\sobelin_seiza_player.x";
+const wchar_t kSobelinAnnouncerPath[] = L".\\data\\graphics\\xfiles\\sobelin_seiza_announcer.x";
+const wchar_t kRillaAnnouncerPath[] = L".\\data\\graphics\\xfiles\\rilla_seiza_announcer.x";
+const char kMusicPath[] = ".\\data\\sounds\\eyecatch.ogg";
+const char kCameraMark[] = "Camera";
+constexpr int kPlayOnce = 0;
+constexpr D3DCOLOR kOpaqueWhite = 0xFFFFFFFF;
+constexpr D3DCOLOR kOpaqueBlack = 0xFF000000;
+
+// The stage and the station run their cameras at a fraction of the scene's
+// pace, each up to the last frame of its animation.
+constexpr double kStationPace = 2.0;
+constexpr double kStagePace = 6.0;
+// The second player runs 5 % slow, so the two players drift out of step.
+constexpr float kSlowPlayerPace = 0.95f;
+constexpr float kHalfPi = 1.5707963f;
+
+// Where the hosts sit: players facing each other over the board, the
+// announcers at the back, turned a little towards the middle.
+struct HostPlacement {
+    D3DXToonShadedObject* EyeCatch::*model;
+    float turn;  // about y, before the move
+    float x, y, z;
+    float pace;  // animation time per frame
+};
+
+constexpr HostPlacement kHosts[] = {
+    {&EyeCatch::RillaPlayer, -kHalfPi, -0.6f, 0.1f, -0.725f, 1.0f},
+    {&EyeCatch::SobelinPlayer, kHalfPi, 0.6f, 0.1f, -0.725f, kSlowPlayerPace},
+    {&EyeCatch::SobelinAnnouncer, -0.2f, -0.6f, 0.1f, 0.9f, 1.0f},
+    {&EyeCatch::RillaAnnouncer, 0.2f, 0.6f, 0.1f, 0.9f, 1.0f},
+};
+
+bool IsUsable(const D3DXMATRIX& m) {
+    for (int i = 0; i < 16; ++i) {
+        if (!std::isfinite(m[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+EyeCatch::EyeCatch()
+    : MusicSlot(-1), Light(nullptr), StationModel(nullptr), StageModel(nullptr), RillaPlayer(nullptr),
+      SobelinPlayer(nullptr), SobelinAnnouncer(nullptr), RillaAnnouncer(nullptr) {
+    try {
+        SetUpView();
+        LoadModels();
+        MusicSlot = LoadMusic(kMusicPath);
+    } catch (...) {
+        // Dead before it lived: the step tries again next frame.
+        ReleaseScene();
+        Kill();
+        throw;
+    }
+}
+
+EyeCatch::~EyeCatch() { ReleaseScene(); }
+
+void EyeCatch::SetUpView() {
+    TheDirectX9.SafeSetRenderState(D3DRS_LIGHTING, TRUE);
+    D3DLIGHT9 light = {};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
+    light.Ambient = {0.5f, 0.5f, 0.5f, 0.0f};
+    light.Direction = {1.0f, -1.0f, 1.0f};
+    Light = new D3DLight;
+    Light->Create(light);
+    float fieldOfView = 0.7853982f;
+    float nearPlane = 0.5f;
+    float farPlane = 100.0f;
+    TheDirectX9.SetProjection(&fieldOfView, &nearPlane, &farPlane);
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+    TheDirectX9.SafeSetTransform(D3DTS_WORLD, &world);
+    D3DMATERIAL9 material = {};
+    material.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
+    material.Ambient = {0.7f, 0.7f, 0.7f, 0.0f};
+    TheDirectX9.SafeSetMaterial(&material);
+    const D3DXMATRIX view = DefaultView();
+    TheDirectX9.SafeSetTransform(D3DTS_VIEW, &view);
+    ClearParameters clear;
+    clear.Color = kOpaqueWhite;
+    TheDirectX9.SetClearParameters(clear);
+    TheDirectX9.SafeSetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+}
+
+// Each pointer is set before its load, so that a failing load leaves
+// everything made so far for ReleaseScene.
+void EyeCatch::LoadModels() {
+    StationModel = new D3DXObject;
+    StationModel->Load(kStationPath);
+    StageModel = new D3DXObject;
+    StageModel->Load(kStagePath);
+    const struct {
+        D3DXToonShadedObject* EyeCatch::*model;
+        const wchar_t* path;
+    } hosts[] = {
+        {&EyeCatch::SobelinAnnouncer, kSobelinAnnouncerPath},
+        {&EyeCatch::RillaAnnouncer, kRillaAnnouncerPath},
+        {&EyeCatch::RillaPlayer, kRillaPlayerPath},
+        {&EyeCatch::SobelinPlayer, kSobelinPlayerPath},
+    };
+    for (const auto& host : hosts) {
+        this->*host.model = new D3DXToonShadedObject;
+        (this->*host.model)->Load(host.path, nullptr);
+    }
+    std::vector<std::string> names;
+    StationModel->GetFrameNames(names);
+    StationCameraName = FindCameraName(names);
+    names.clear();
+    StageModel->GetFrameNames(names);
+    StageCameraName = FindCameraName(names);
+}
+
+void EyeCatch::ReleaseScene() {
+    // Hosts first, then the stage and the station.
+    D3DXObject* const models[] = {RillaPlayer, SobelinPlayer, SobelinAnnouncer, RillaAnnouncer, StageModel,
+                                  StationModel};
+    for (D3DXObject* model : models) {
+        if (model == nullptr) continue;
+        model->Release();
+        delete model;
+    }
+    RillaPlayer = SobelinPlayer = SobelinAnnouncer = RillaAnnouncer = nullptr;
+    StageModel = StationModel = nullptr;
+    StopMusic(MusicSlot);
+    MusicSlot = -1;
+    if (Light != nullptr) {
+        Light->Release();
+        delete Light;
+        Light = nullptr;
+    }
+    TheDirectX9.SafeSetRenderState(D3DRS_LIGHTING, TRUE);
+    TheDirectX9.SetClearParameters(ClearParameters());
+}
+
+std::string EyeCatch::FindCameraName(const std::vector<std::string>& frameNames) {
+    std::string camera;
+    for (const std::string& name : frameNames) {
+        if (name.find(kCameraMark) != std::string::npos) camera = name;
+    }
+    return camera;
+}
+
+D3DXMATRIX EyeCatch::DefaultView() {
+    const D3DXVECTOR3 eye(0.0f, 0.0f, -3.0f);
+    const D3DXVECTOR3 target(0.0f, 0.0f, 0.0f);
+    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+    D3DXMATRIX view;
+    D3DXMatrixLookAtLH(&view, &eye, &target, &up);
+    return view;
+}
+
+D3DXMATRIX EyeCatch::CameraView(const D3DXObject& model, const std::string& cameraName) {
+    if (cameraName.empty()) return DefaultView();
+    bool found = false;
+    const D3DXMATRIX camera = model.GetFrameMatrix(cameraName.c_str(), &found);
+    D3DXMATRIX view;
+    if (!found || !IsUsable(camera) || D3DXMatrixInverse(&view, nullptr, &camera) == nullptr || !IsUsable(view))
+        return DefaultView();
+    return view;
+}
+
+int EyeCatch::Update() {
+    if (FrameCount == kMusicFrame) StartMusic(MusicSlot, kPlayOnce, 1.0f);
+    if (FrameCount <= kStationLastFrame) StationModel->AdvanceTime(FrameCount / kStationPace);
+    StationModel->UpdateAnimationBlend();
+    if (FrameCount <= kStageLastFrame) StageModel->AdvanceTime(FrameCount / kStagePace);
+    StageModel->UpdateAnimationBlend();
+    if (FrameCount == kFadeFrame) new FadeOut(kFadeFrames);
+    if (FrameCount == kEndFrame) EyeCatchSceneState = 2;
+    return 1;
+}
+
+void EyeCatch::DrawHosts() {
+    for (const HostPlacement& host : kHosts) {
+        D3DXToonShadedObject* model = this->*host.model;
+        D3DXMATRIX turn, move;
+        D3DXMatrixRotationY(&turn, host.turn);
+        D3DXMatrixTranslation(&move, host.x, host.y, host.z);
+        *model->GetWorldMatrix() = turn * move;
+        model->AdvanceTime(static_cast<float>(FrameCount) * host.pace);
+        model->UpdateAnimationBlend();
+        model->Draw();
+    }
+}
+
+// The stage and its hosts through the stage's camera; then, on a cleared
+// depth buffer, the station through its own camera over all of it.
+int EyeCatch::Draw() {
+    TheDirectX9.SafeSetRenderState(D3DRS_ZENABLE, TRUE);
+    const D3DXMATRIX stageView = CameraView(*StageModel, StageCameraName);
+    TheDirectX9.SafeSetTransform(D3DTS_VIEW, &stageView);
+    TheDirectX9.SafeSetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+    TheDirectX9.SafeSetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+    TheDirectX9.SafeSetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    StageModel->Draw();
+    DrawHosts();
+    TheDirectX9.GetDevice()->Clear(0, nullptr, D3DCLEAR_ZBUFFER, kOpaqueBlack, 1.0f, 0);
+    const D3DXMATRIX stationView = CameraView(*StationModel, StationCameraName);
+    TheDirectX9.SafeSetTransform(D3DTS_VIEW, &stationView);
+    TheDirectX9.SafeSetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    StationModel->Draw();
+    return 1;
+}
+
+int RunEyeCatchScene() {
+    switch (EyeCatchSceneState) {
+    case 0:
+        CurrentEyeCatch = new EyeCatch;
+        EyeCatchSceneState = 1;
+        return 1;
+    case 2:
+        CurrentEyeCatch->Kill();
+        CurrentEyeCatch = nullptr;
+        EyeCatchSceneState = 0;
+        return 2;
+    default:
+        return EyeCatchSceneState;
+    }
+}

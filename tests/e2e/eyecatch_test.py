@@ -1,0 +1,212 @@
+"""The eye-catch end to end: Start on the title plays the stage with its hosts
+under the station's emblem, the jingle sounds, the picture fades to black and
+the scene sequence moves on; Escape during the scene ends the program cleanly.
+
+    eyecatch_test.py CASE    runs one case (the names of CASES)
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import wave
+
+import numpy
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kvgame  # noqa: E402
+from kvgame import Game, GameFailure, black_share, white_share  # noqa: E402
+from title_test import GRAPHICS_KEYS, check, quit_with_escape, wait_title  # noqa: E402
+
+# Every second frame drawn, as the game is set up by default.
+SETTINGS = "[Graphics Setting]\nScreenWidth=640\nScreenHeight=480\n"
+START = (320, 304)
+# Where the station's emblem ends up once its camera has stopped (frame 120
+# on): a small ring round a tower in the upper left corner.
+EMBLEM_BOX = (20, 20, 100, 110)
+# The scene lasts 400 frames (6.7 s at full speed); Wine in a busy test
+# display may run it at a third of that.
+SCENE_SECONDS = 30
+MONITOR = "kv_sink.monitor"
+RATE = 44100
+
+
+def yellow_mask(image):
+    """The pixels of the emblem's yellow: strong red and green, little blue."""
+    p = kvgame.pixels(image)
+    return (p[..., 0] > 190) & (p[..., 1] > 170) & (p[..., 2] < 90)
+
+
+def yellow_share(image):
+    return float(yellow_mask(image).mean())
+
+
+def is_scene(image):
+    """A picture of the eye-catch: neither the white of the title's fade nor
+    the black of the scene's own, with the stage's structure in it."""
+    return white_share(image) < 0.2 and black_share(image) < 0.2 and kvgame.spread(image) > 30
+
+
+def start_eyecatch(game):
+    game.start()
+    wait_title(game)
+    game.click(*START)
+    game.wait_image(lambda im: white_share(im) > 0.9, 10, "the white fade after Start")
+    return game.wait_image(is_scene, 20, "the eye-catch after the white fade")
+
+
+def film(game, first):
+    """Pictures (seconds, image) of the scene from its first one until the
+    black of its fade has covered it."""
+    t0 = time.time()
+    shots = [(0.0, first)]
+    while time.time() - t0 < SCENE_SECONDS:
+        image = game.capture()
+        shots.append((time.time() - t0, image))
+        if black_share(image) > 0.95:
+            return shots
+    raise GameFailure(f"no black fade within {SCENE_SECONDS} s of the eye-catch's start")
+
+
+class Recorder:
+    """What the test display's audio sink plays, as mono 16-bit samples."""
+
+    def __init__(self):
+        self.file = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(
+            ["parec", "-d", MONITOR, "--format=s16le", f"--rate={RATE}", "--channels=1", "--latency-msec=50"],
+            stdout=self.file, stderr=subprocess.DEVNULL)
+
+    def stop(self):
+        self.stopped = time.time()
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        self.file.seek(0)
+        samples = numpy.frombuffer(self.file.read(), dtype="<i2").astype(numpy.float64)
+        self.file.close()
+        return samples
+
+
+def music(name):
+    """A music file of the run directory decoded to mono samples."""
+    path = os.path.join(kvgame.env_path("KV_GAME_DIR"), "data", "sounds", name)
+    with tempfile.NamedTemporaryFile(suffix=".wav") as out:
+        subprocess.run(["oggdec", "-Q", "-o", out.name, path], check=True, timeout=60)
+        with wave.open(out.name) as w:
+            check(w.getframerate() == RATE, f"{name} has the rate {w.getframerate()}")
+            data = numpy.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(numpy.float64)
+            return data.reshape(-1, w.getnchannels()).mean(axis=1)
+
+
+# Sound is compared by its spectrum over time (log energies in 24 bands),
+# which survives the resampling and the stutters of a busy test display.
+HOP = 512
+WINDOW = 2048
+QUIET = 100          # RMS below which the sink counts as silent
+ONSET_SILENCE = 4    # 50 ms steps of silence before a start of sound
+
+
+def spectrum(samples):
+    frames = (len(samples) - WINDOW) // HOP
+    index = numpy.arange(WINDOW)[None, :] + HOP * numpy.arange(frames)[:, None]
+    power = numpy.abs(numpy.fft.rfft(samples[index] * numpy.hanning(WINDOW), axis=1)) ** 2
+    freqs = numpy.fft.rfftfreq(WINDOW, 1 / RATE)
+    edges = numpy.geomspace(100, 8000, 25)
+    bands = [power[:, (freqs >= lo) & (freqs < hi)].sum(axis=1) for lo, hi in zip(edges[:-1], edges[1:])]
+    return numpy.log(numpy.stack(bands, axis=1) + 1e3)
+
+
+def likeness(a, b):
+    a = a - a.mean()
+    b = b - b.mean()
+    return float((a * b).sum() / numpy.sqrt((a * a).sum() * (b * b).sum()))
+
+
+def onsets(samples):
+    """Samples where sound begins after a silence."""
+    step = RATE // 20
+    rms = numpy.sqrt((samples[:len(samples) // step * step].reshape(-1, step) ** 2).mean(axis=1))
+    loud = rms > QUIET
+    return [i * step for i in range(ONSET_SILENCE, len(loud)) if loud[i] and not loud[i - ONSET_SILENCE:i].any()]
+
+
+def heard_tracks(samples, names):
+    """For each start of sound in the recording, the music whose first second
+    it resembles best (None when none clearly does), with the sample."""
+    openings = {name: spectrum(music(name)[:RATE]) for name in names}
+    heard = []
+    for start in onsets(samples):
+        seen = spectrum(samples[max(0, start - RATE // 4):start + RATE + RATE // 4])
+        scores = {}
+        for name, opening in openings.items():
+            n = len(opening)
+            scores[name] = max(likeness(seen[i:i + n], opening) for i in range(len(seen) - n + 1))
+        ranked = sorted(scores, key=scores.get, reverse=True)
+        clear = scores[ranked[0]] > 0.7 and scores[ranked[0]] > scores[ranked[1]] + 0.3
+        heard.append((start, ranked[0] if clear else None))
+    return heard
+
+
+# --- cases ------------------------------------------------------------------------
+def eyecatch_plays():
+    with Game(config=SETTINGS) as game:
+        recorder = Recorder()
+        try:
+            first = start_eyecatch(game)
+            started = time.time()
+            shots = film(game, first)
+        finally:
+            samples = recorder.stop()
+        scene = [(t, im) for t, im in shots if is_scene(im)]
+        check(len(scene) >= 5, f"only {len(scene)} pictures of the eye-catch")
+        # The station comes first, large, over the stage...
+        check(max(yellow_share(im) for _, im in scene[:3]) > 0.01, "no station emblem at the start")
+        # ...and ends as a still emblem in the corner, drawn over a stage whose
+        # camera still moves behind it.
+        # (Pictures between half and four fifths of the scene: past frame 120,
+        # before the fade dims them from frame 372.)
+        length = shots[-1][0]
+        late = [im for t, im in scene if 0.5 * length < t < 0.8 * length]
+        check(len(late) >= 3, f"only {len(late)} pictures in the scene's second half")
+        emblems = [game.crop(im, EMBLEM_BOX) for im in late]
+        check(all(yellow_share(e) > 0.02 for e in emblems), "no emblem in the upper left corner")
+        # The same ring pixels in every one of them, whatever lies behind.
+        rings = [yellow_mask(e) for e in emblems]
+        stills = [float((rings[0] & r).sum() / (rings[0] | r).sum()) for r in rings[1:]]
+        check(min(stills) > 0.8, f"the emblem moved after its camera stopped: overlaps {stills}")
+        moving = kvgame.difference(late[0], late[-1])
+        check(moving > 8, f"the stage's camera stood still: difference {moving:.1f}")
+        # The picture fades to black after the scene's own length, not at once.
+        check(length > 4.0, f"black after only {length:.1f} s")
+        # The title's music, then, after a silence, the jingle from its start,
+        # once (heard while the scene ran; the recording ends with the black).
+        heard = heard_tracks(samples, ("eyecatch.ogg", "title.ogg", "introduction.ogg"))
+        names = [name for _, name in heard]
+        check(names.count("eyecatch.ogg") == 1 and "title.ogg" in names
+              and names.index("title.ogg") < names.index("eyecatch.ogg"),
+              f"music heard in this order: {names}")
+        jingle = next(start for start, name in heard if name == "eyecatch.ogg")
+        print(f"jingle heard {recorder.stopped - (len(samples) - jingle) / RATE - started:.2f} s "
+              "after the first picture of the scene")
+        # The scene sequence moves on out of the black, the game still running.
+        game.wait_image(lambda im: black_share(im) < 0.5, 20, "the scene after the eye-catch")
+        check(game.running(), "the game ended after the eye-catch")
+        quit_with_escape(game)
+
+
+def eyecatch_escape():
+    with Game(config=SETTINGS) as game:
+        start_eyecatch(game)
+        quit_with_escape(game)
+        section = game.config()["Graphics Setting"]
+        check(list(section) == GRAPHICS_KEYS, f"Graphics Setting {section}")
+
+
+CASES = {f.__name__: f for f in (eyecatch_plays, eyecatch_escape)}
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
+        sys.exit(f"usage: {sys.argv[0]} {'|'.join(CASES)}")
+    CASES[sys.argv[1]]()
+    print(f"{sys.argv[1]}: passed")
