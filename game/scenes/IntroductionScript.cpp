@@ -12,10 +12,6 @@ namespace {
 constexpr int kLineBuffer = 1000;
 constexpr char kSeparator = '\\';
 
-bool IsLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 bool StartsWith(const std::string& line, const char* prefix) {
     return line.compare(0, std::strlen(prefix), prefix) == 0;
 }
@@ -41,13 +37,17 @@ struct FileCloser {
 
 }  // namespace
 
+bool IsShiftJisLeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
 std::vector<std::string> SplitScriptLine(const std::string& line) {
     const std::string text = WithoutLineEnd(line);
     std::vector<std::string> tokens;
     std::string token;
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (IsLeadByte(c) && i + 1 < text.size()) {
+        if (IsShiftJisLeadByte(c) && i + 1 < text.size()) {
             token += text[i];
             token += text[++i];
         } else if (c == kSeparator) {

@@ -35,3 +35,6 @@ std::vector<ScriptEntry> ReadScript(const char* path);
 // end-of-line characters belong to no token.
 std::vector<std::string> SplitScriptLine(const std::string& line);
 Remark BuildRemark(const ScriptEntry& entry);
+// The first byte of a Shift-JIS double-byte character, whose second byte
+// may be a backslash.
+bool IsShiftJisLeadByte(unsigned char c);
