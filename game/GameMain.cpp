@@ -228,16 +228,29 @@ int GameMain::RunFrame() {
         PostMessageW(Settings().hWnd, WM_CLOSE, 0, 0);
         return 1;
     }
-    AdvanceScene();
-    HandleFunctionKeys();
     GlobalParameter& settings = Settings();
-    if (!settings.IsPause) CharacterSystemRoot->UpdateAll();
-    if (static_cast<int>(FrameCounter) % settings.FPS == 0) DrawFrame();
+    try {
+        AdvanceScene();
+        HandleFunctionKeys();
+        if (!settings.IsPause) CharacterSystemRoot->UpdateAll();
+        if (static_cast<int>(FrameCounter) % settings.FPS == 0) DrawFrame();
+    } catch (...) {
+        // The failure is shown by the message loop; the frame still ends as
+        // every frame does, so that dead actors go and the loop keeps its
+        // pace instead of spinning on a failure that repeats.
+        EndFrame();
+        throw;
+    }
+    EndFrame();
+    return 0;
+}
+
+void GameMain::EndFrame() {
+    GlobalParameter& settings = Settings();
     ++FrameCounter;
     if (!settings.IsPause) CharacterSystemRoot->Sweep();
     Statistics.End(settings.ScreenWidth, settings.ScreenHeight);
     if (!KeepFrame(kFramePeriodMicroseconds)) throw L"Failed GameMain KeepFrame";
-    return 0;
 }
 
 void GameMain::AdvanceScene() {

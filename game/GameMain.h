@@ -50,6 +50,8 @@ private:
     void AdvanceScene();
     void HandleFunctionKeys();
     void DrawFrame();
+    // Sweep, statistics and the wait of every frame, also of one that threw.
+    void EndFrame();
 
     // Menu bar and screen-mode handling of the hook.
     void OnMouseMove(HWND window, LPARAM lParam);

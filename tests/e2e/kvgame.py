@@ -102,6 +102,9 @@ class Probe:
     def activate(self, hwnd):
         return self.run("activate", hwnd)[0] == 0
 
+    def move_window(self, hwnd, x, y):
+        return self.run("move", hwnd, x, y)[0] == 0
+
     def lock_file(self, path, seconds):
         """Holds the file open with no sharing for a while, as another program
         might; returns the process once the file is locked."""

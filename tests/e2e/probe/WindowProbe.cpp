@@ -4,6 +4,7 @@
 // another program. Prints one JSON object per line, UTF-8.
 //   probe windows            every visible top-level window
 //   probe activate HWND      brings the window to the foreground
+//   probe move HWND X Y      moves the window's top-left corner there
 //   probe window SECONDS     shows a window of its own for that long, as
 //                            another program would
 //   probe lock PATH SECONDS  holds the file open with no sharing for that long
@@ -144,8 +145,13 @@ int main(int argc, char** argv) {
         HWND window = ParseWindow(argv[2]);
         return SetForegroundWindow(window) ? 0 : 1;
     }
+    if (command == "move" && argc > 4) {
+        HWND window = ParseWindow(argv[2]);
+        return SetWindowPos(window, nullptr, std::atoi(argv[3]), std::atoi(argv[4]), 0, 0,
+                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) ? 0 : 1;
+    }
     if (command == "lock" && argc > 3) return LockFile(argv[2], std::atoi(argv[3]));
     if (command == "window" && argc > 2) return ShowOwnWindow(std::atoi(argv[2]));
-    std::fprintf(stderr, "usage: probe windows | activate HWND | window SECONDS | lock PATH SECONDS\n");
+    std::fprintf(stderr, "usage: probe windows | activate HWND | move HWND X Y | window SECONDS | lock PATH SECONDS\n");
     return 2;
 }

@@ -1,0 +1,474 @@
+"""End-to-end tests of the match: real clicks on the 3D board of the real
+game, watched through the picture and through the position lines that the
+match sends to the debugger after every change (read from Wine's trace of
+OutputDebugString). A second engine (the oracle probe) follows the game and
+proposes the player's moves, so that whole games can be played by clicks.
+
+    match_test.py CASE      (environment as for the other end-to-end tests)
+"""
+
+import math
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from kvgame import Game, GameFailure, mean_level, pixels, white_share  # noqa: E402
+
+# The match's camera and projection, to find a cell on the screen.
+EYE = (0.0, 0.48, -0.22)
+AT = (0.0, 0.0, -0.01)
+FIELD_OF_VIEW = math.pi / 4
+CELL = 0.03333
+SURFACE_Y = 0.02
+HAND_X, HAND_Z = 0.183315, 0.09999
+PROMOTION_YES, PROMOTION_NO = (256, 248), (384, 248)
+UNDO_YES, UNDO_NO = (256, 280), (384, 280)
+EMPTY = 15
+LINE = re.compile(r"StageRoom (\w+) ply=(\d+) side=(\d+)(?: move=(\d+):(\d+):(\d+))? board=([0-9a-f]{162}) "
+                  r"hands=([0-9a-f]{14})")
+TRACE = re.compile(r'warn:seh:OutputDebugStringA "((?:[^"\\]|\\.)*)"')
+
+
+def check(condition, message):
+    if not condition:
+        raise GameFailure(message)
+
+
+def config(level=1, think=1, handicap=0, tern=0, formula=0, width=640, height=480):
+    return (f"[Graphics Setting]\nScreenWidth={width}\nScreenHeight={height}\nFPS=1\n"
+            f"[Shogi Setting]\nLevel={level}\nThinkTime={think}\nHandicap={handicap}\n"
+            f"PlayerTern={tern}\nFormula={formula}\n")
+
+
+def _sub(a, b):
+    return [a[i] - b[i] for i in range(3)]
+
+
+def _dot(a, b):
+    return sum(a[i] * b[i] for i in range(3))
+
+
+def _cross(a, b):
+    return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
+
+
+def _unit(a):
+    n = math.sqrt(_dot(a, a))
+    return [v / n for v in a]
+
+
+def project(x, y, z):
+    """The virtual-screen point (640 x 480) of a world point."""
+    zaxis = _unit(_sub(AT, EYE))
+    xaxis = _unit(_cross([0.0, 1.0, 0.0], zaxis))
+    yaxis = _cross(zaxis, xaxis)
+    p = _sub((x, y, z), EYE)
+    vx, vy, vz = _dot(p, xaxis), _dot(p, yaxis), _dot(p, zaxis)
+    scale = 1.0 / math.tan(FIELD_OF_VIEW / 2)
+    ndc_x = vx * scale / (4.0 / 3.0) / vz
+    ndc_y = vy * scale / vz
+    return (ndc_x + 1) * 320, (1 - ndc_y) * 240
+
+
+def cell_point(column, row):
+    return project((column - 4) * CELL, SURFACE_Y, (4 - row) * CELL)
+
+
+def hand_point(column, row):
+    return project(HAND_X + column * CELL, 0.0, HAND_Z - row * CELL)
+
+
+def square_cell(square):
+    """The screen cell of a view square."""
+    return 8 - square % 9, square // 9
+
+
+class Position:
+    def __init__(self, match):
+        event, ply, side, f, t, p, board, hands = match.groups()
+        self.event = event
+        self.ply = int(ply)
+        self.side = int(side)
+        self.move = (int(f), int(t), int(p)) if f is not None else None
+        self.board = [int(board[2 * i:2 * i + 2], 16) for i in range(81)]
+        self.hands = [[int(c, 16) for c in hands[:7]], [int(c, 16) for c in hands[7:]]]
+
+
+class Match:
+    """A match in the running game: its position lines, clicks on cells."""
+
+    def __init__(self, game):
+        self.game = game
+        self.seen = 0
+
+    def positions(self):
+        with open(self.game.path("wine.log"), "rb") as f:
+            text = f.read().decode("utf-8", "replace")
+        chars = "".join(m.group(1).encode().decode("unicode_escape") for m in TRACE.finditer(text))
+        return [Position(m) for m in LINE.finditer(chars)]
+
+    def wait_event(self, events, timeout, what=None):
+        """The next position line (after those already taken) of one of the
+        events."""
+        def next_line():
+            found = self.positions()
+            for index in range(self.seen, len(found)):
+                if found[index].event in events:
+                    self.seen = index + 1
+                    return found[index]
+            return None
+        return self.game.wait_for(next_line, timeout, what or f"a match line {events}")
+
+    def quiet(self, seconds):
+        """True when no new position line appears for that long."""
+        time.sleep(seconds)
+        return len(self.positions()) <= self.seen
+
+    def click_cell(self, column, row, button=1):
+        self.click(cell_point(column, row), button)
+
+    def click(self, point, button=1):
+        if button == 1:
+            self.game.click(*point)
+        else:
+            sx, sy = self.game.to_screen(*point)
+            self.game._xdotool("mousemove", sx, sy)
+            time.sleep(0.05)
+            self.game._xdotool("click", str(button))
+        time.sleep(0.25)
+
+    def cell_level(self, image, point, radius=4):
+        x, y = point
+        return mean_level(self.game.crop(image, (x - radius, y - radius, x + radius, y + radius)))
+
+
+class Oracle:
+    """The second engine, following the game in the engine's orientation."""
+
+    def __init__(self, handicap, level=3, seconds=1):
+        self.process = subprocess.Popen(
+            ["wine", os.environ["KV_ENGINE_ORACLE"], str(handicap), str(level), str(seconds)],
+            cwd=os.environ["KV_GAME_DIR"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, text=True)
+
+    def ask(self, line):
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+        answer = self.process.stdout.readline().strip()
+        if not answer:
+            raise GameFailure(f"the oracle gave no answer to {line!r}")
+        return answer
+
+    def play(self, move):
+        check(self.ask("play %d %d %d" % move) in ("ok 0", "ok 6"), f"the oracle refused {move}")
+
+    def think(self):
+        return tuple(int(v) for v in self.ask("think").split()[1:])
+
+    def moves(self):
+        return [tuple(int(v) for v in m.split(":")) for m in self.ask("moves").split()[1:]]
+
+    def close(self):
+        try:
+            self.ask("quit")
+        except (GameFailure, BrokenPipeError, OSError):
+            pass
+        self.process.kill()
+        self.process.wait(timeout=10)
+
+
+def start_match(game):
+    os.environ["WINEDEBUG"] = "-all,warn+seh"
+    game.start()
+    match = Match(game)
+    first = match.wait_event(("start",), 40, "the match to start")
+    # The fade-in is over once the picture holds still (the dancers move
+    # only at the edges).
+    game.refresh()
+    last = [None]
+
+    def steady():
+        level = mean_level(game.crop(game.capture(), (140, 60, 500, 420)))
+        settled = last[0] is not None and abs(level - last[0]) < 0.5
+        last[0] = level
+        time.sleep(0.3)
+        return settled
+    game.wait_for(steady, 20, "the match to be drawn steadily")
+    return match, first
+
+
+def play_move(match, move, answer_promotion=None):
+    """Plays a move of the view orientation through clicks: a drop from the
+    hand, or a board move with the promotion question answered; returns the
+    position line of the move."""
+    frm, to, promote = move
+    if frm >= 240:
+        kind = frm - 240
+        cell = hand_cell_of(match, kind)
+        match.click(hand_point(*cell))
+    else:
+        match.click_cell(*square_cell(frm))
+    match.click_cell(*square_cell(to))
+    if answer_promotion is not None:
+        time.sleep(0.5)
+        match.click(PROMOTION_YES if answer_promotion else PROMOTION_NO)
+    return match.wait_event(("move", "drop"), 10, f"the move {move} to be played")
+
+
+def hand_cell_of(match, kind):
+    """The player's hand cell holding the piece type, as the match lays out
+    the hand (pawns at (0, 7), the others from row 6 down)."""
+    hands = match.positions()[-1].hands[0]
+    if kind == 0:
+        return 0, 7
+    n = sum(hands[1:kind])
+    return n % 3, 6 - n // 3
+
+
+def scripted_game():
+    """Even start, the player first: markers, a refused click, a move and the
+    engine's reply, undo of two plies, then a game driven by the oracle until
+    a drop, a promotion answered Yes and one answered No have been played."""
+    with Game(config=config()) as game:
+        match, first = start_match(game)
+        check(first.ply == 0 and first.side == 0, f"the match did not start at ply 0: {first.ply}")
+        check(all(first.board[s] == EMPTY or first.board[s] < 16 for s in range(54, 81)),
+              "the player's pieces are not at the bottom")
+        pawn = (2, 6)
+        empty = (4, 4)
+        # Nothing selected: a marker turns on the player's piece under the cursor only.
+        game.move(*cell_point(4, 4))
+        time.sleep(0.4)
+        plain = game.capture()
+        game.move(*cell_point(*pawn))
+        time.sleep(0.4)
+        hovered = game.capture()
+        check(match.cell_level(hovered, cell_point(2, 5)) > match.cell_level(plain, cell_point(2, 5)) + 3 or
+              match.cell_level(hovered, cell_point(*pawn), 10) > match.cell_level(plain, cell_point(*pawn), 10) + 3,
+              "no marker under the cursor on the player's pawn")
+        # Selecting: the cells the pawn cannot reach are dimmed, its destination is not.
+        match.click_cell(*pawn)
+        game.move(*cell_point(8, 0))
+        time.sleep(0.4)
+        selected = game.capture()
+        if os.environ.get("KV_E2E_KEEP"):
+            for name, im in (("plain", plain), ("hovered", hovered), ("selected", selected)):
+                im.save(game.path(f"{name}.png"))
+        check(match.cell_level(selected, cell_point(*empty)) < match.cell_level(plain, cell_point(*empty)) - 30,
+              "an unreachable cell is not dimmed")
+        check(abs(match.cell_level(selected, cell_point(2, 5)) - match.cell_level(plain, cell_point(2, 5))) < 25,
+              "the pawn's destination is dimmed")
+        # A click on a cell the pawn cannot reach plays nothing.
+        match.click_cell(*empty)
+        check(match.quiet(1.0), "a click on an unmarked cell played a move")
+        check(match.positions()[-1].ply == 0, "the position changed on a refused click")
+        # The move, and the engine's reply within its think time.
+        match.click_cell(2, 5)
+        moved = match.wait_event(("move",), 10, "the player's move")
+        check(moved.move == (60, 51, 0) and moved.board[51] == 0 and moved.board[60] == EMPTY,
+              f"the pawn did not go to 7f: {moved.move}")
+        started = time.monotonic()
+        reply = match.wait_event(("reply",), 15, "the engine's reply")
+        check(time.monotonic() - started < 8, "the reply took longer than the think time allows")
+        check(reply.ply == 2, f"ply {reply.ply} after the reply")
+        # Undo through the right-click question: two plies back.
+        time.sleep(0.5)
+        match.click(cell_point(4, 4), button=3)
+        time.sleep(0.6)
+        match.click(UNDO_YES)
+        undone = match.wait_event(("undo",), 10, "the undo")
+        check(undone.ply == 0 and undone.board == first.board, "undo did not restore the start position")
+        drive(match, Oracle(0, level=2), goals={"drop", "yes", "no"}, max_plies=80)
+
+
+def drive(match, oracle, goals=frozenset(), max_plies=60):
+    """Plays the oracle's moves through clicks (or, for the goals, a drop and
+    promotions answered Yes and No) until the goals are met or the game has
+    ended; the oracle follows the game's position. Returns the last line."""
+    done = set()
+    latest = None
+    try:
+        for _ in range(max_plies):
+            moves = oracle.moves()
+            move = choose_move(oracle, moves, done, goals)
+            # The question opens whenever the destination allows a promotion.
+            answer = True if move[2] == 1 else (False if (move[0], move[1], 1) in moves else None)
+            latest = play_move(match, move, answer)
+            check(latest.move == move, f"played {latest.move}, not {move}")
+            oracle.play(move)
+            if goals and goals <= done:
+                return latest
+            latest = match.wait_event(("reply", "won", "lost"), 30, "the engine's reply")
+            if latest.event != "reply":
+                return latest
+            oracle.play(latest.move)
+        check(not goals or goals <= done, f"goals left after {max_plies} moves: {set(goals) - done}")
+        return latest
+    finally:
+        oracle.close()
+
+
+def choose_move(oracle, moves, done, goals):
+    if "drop" in goals and "drop" not in done:
+        drops = [m for m in moves if m[0] >= 240]
+        if drops:
+            done.add("drop")
+            return drops[len(drops) // 2]
+    for want in ("no", "yes"):
+        if want in goals and want not in done:
+            both = [m for m in moves if m[0] < 240 and m[2] == 1 and (m[0], m[1], 0) in moves]
+            if both:
+                done.add(want)
+                return both[0][0], both[0][1], 1 if want == "yes" else 0
+    return oracle.think()
+
+
+def bare_king_won():
+    """The bare-king handicap: the engine moves first, the player's pieces
+    are at the bottom; the oracle mates the king; the won picture, the white
+    fade and the end of the match follow."""
+    with Game(config=config(handicap=10, tern=1)) as game:
+        match, first = start_match(game)
+        check(sum(1 for c in first.board if c != EMPTY and c >= 16) == 1, "the engine has more than its king")
+        check(all(first.board[s] == EMPTY or first.board[s] < 16 for s in range(54, 81)),
+              "the player's pieces are not at the bottom")
+        reply = match.wait_event(("reply",), 15, "the engine's first move")
+        check(reply.ply == 1, "the engine did not move first")
+        oracle = Oracle(11, level=4)
+        oracle.play(reply.move)
+        ended = drive(match, oracle, max_plies=80)
+        check(ended.event == "won", f"the game ended as {ended.event}")
+        time.sleep(1.0)
+        banner = game.capture()
+        if os.environ.get("KV_E2E_KEEP"):
+            banner.save(game.path("banner.png"))
+        check(finish_shown(banner), "no finish picture over the board")
+        # Fade to white from frame 540, the match over after 600: 9 s at full
+        # speed, much longer under the software renderer.
+        started = time.monotonic()
+        levels = []
+
+        def white(im):
+            levels.append(round(mean_level(im)))
+            return mean_level(im) > 225
+        faded = game.wait_image(white, 120, "the white fade")
+        check(time.monotonic() - started > 5, "the white fade came too early")
+        if os.environ.get("KV_E2E_KEEP"):
+            faded.save(game.path("faded.png"))
+        match.wait_event(("start",), 60, "the sequence to leave the match")
+
+
+def finish_shown(image):
+    """The banner lies over the board's middle: compared with the board
+    around it, the centre band changes strongly."""
+    centre = pixels(image.crop((image.width // 4, image.height * 2 // 5, image.width * 3 // 4,
+                                image.height * 3 // 5)))
+    return float(centre.std()) > 25
+
+
+def player_second():
+    """Even game with the player second: the engine opens, the view is
+    turned (the player's pieces at the bottom), and the player can answer."""
+    with Game(config=config(tern=1)) as game:
+        match, first = start_match(game)
+        check(all(first.board[s] == EMPTY or first.board[s] < 16 for s in range(54, 81)),
+              "the player's pieces are not at the bottom")
+        check(all(first.board[s] == EMPTY or first.board[s] >= 16 for s in range(0, 27)),
+              "the engine's pieces are not at the top")
+        reply = match.wait_event(("reply",), 15, "the engine's first move")
+        check(reply.ply == 1 and reply.move[0] < 27, f"the engine's opening {reply.move} is not from the top")
+        image = game.capture()
+        check(match.cell_level(image, cell_point(4, 8), 6) < 230, "no king drawn at the bottom centre")
+        played = play_move(match, pawn_pushes(reply)[0])
+        check(played.ply == 2, "the player's answer was not played")
+        match.wait_event(("reply",), 15, "the engine's second move")
+
+
+def pawn_pushes(reply):
+    """The player's pawn pushes of the turned view (always legal early)."""
+    return [(s, s - 9, 0) for s in (60, 56, 62) if reply.board[s] == 0 and reply.board[s - 9] == EMPTY]
+
+
+def screen_mode_change():
+    """A screen-mode change from the menu during the match: the device is
+    reset, the match goes on and is drawn at the new size."""
+    with Game(config=config()) as game:
+        match, first = start_match(game)
+        before = game.capture()
+        game.menu_command("alt+s", "Right", "Down", "Down", "Return")  # 800x600 windowed
+        game.wait_for(lambda: tuple(game.refresh()["client"][2:]) == (800, 600), 15, "an 800x600 client area")
+        game.activate()
+        time.sleep(1.5)
+        after = game.capture()
+        if os.environ.get("KV_E2E_KEEP"):
+            after.save(game.path("after.png"))
+        check(after.size == (800, 600), f"picture {after.size}")
+        small = after.resize(before.size)
+        difference = float(abs(pixels(small) - pixels(before)).mean())
+        check(difference < 20, f"the match looks different after the change ({difference:.1f})")
+        play_move(match, (60, 51, 0))
+        match.wait_event(("reply",), 15, "the engine's reply after the change")
+
+
+def clicks_in_other_windows():
+    """Clicks in the about box over the player's pieces select nothing: the
+    match takes only the clicks on the game's own window."""
+    with Game(config=config()) as game:
+        match, _ = start_match(game)
+        game.move(*cell_point(8, 0))
+        time.sleep(0.4)
+        plain = game.capture()
+        game.key("alt+slash")
+        box = game.wait_for(lambda: [w for w in game.probe.windows() if w["title"] == "バージョン情報"], 10,
+                            "the about box")[0]
+        # Over the player's pieces, as a player may drag it.
+        target = game.to_screen(*cell_point(4, 7))
+        check(game.probe.move_window(box["hwnd"], target[0] - box["rect"][2] // 2, target[1] - box["rect"][3] // 2),
+              "the about box could not be moved")
+        time.sleep(0.5)
+        box = [w for w in game.probe.windows() if w["title"] == "バージョン情報"][0]
+        bx, by, bw, bh = box["rect"]
+        inside = [cell for cell in [(c, r) for r in (6, 7, 8) for c in range(9)]
+                  if bx + 4 < game.to_screen(*cell_point(*cell))[0] < bx + bw - 4
+                  and by + 30 < game.to_screen(*cell_point(*cell))[1] < by + bh - 4]
+        check(inside, f"no cell of the player's pieces under the about box {box['rect']}")
+        for cell in inside[:3]:
+            match.click_cell(*cell)
+        game.keys("Escape")
+        game.wait_for(lambda: not [w for w in game.probe.windows() if w["title"] == "バージョン情報"], 10,
+                      "the about box to close")
+        game.activate()
+        game.move(*cell_point(8, 0))
+        time.sleep(0.6)
+        after = game.capture()
+        check(match.cell_level(after, cell_point(4, 4)) > match.cell_level(plain, cell_point(4, 4)) - 15,
+              "a click in the about box selected a piece (the board is dimmed)")
+        # The board itself still takes clicks.
+        play_move(match, (60, 51, 0))
+
+
+def exit_while_thinking():
+    """Escape while the engine thinks: the program waits for the think to
+    end and closes without a failure box, within the think time."""
+    with Game(config=config(level=9, think=8, handicap=10, tern=1)) as game:
+        match, _ = start_match(game)
+        started = time.monotonic()
+        game.key("Escape")
+        code = game.wait_exit(40)
+        check(not any(p.event == "reply" for p in match.positions()) or time.monotonic() - started < 2,
+              "the engine had already answered: nothing was thinking")
+        check(code == 0, f"the program ended with {code}")
+        check("Shogi Setting" in game.config(), "config.txt lost its settings")
+
+
+CASES = {f.__name__: f for f in (scripted_game, bare_king_won, player_second, screen_mode_change,
+                                 clicks_in_other_windows, exit_while_thinking)}
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
+        sys.exit(f"usage: {sys.argv[0]} {'|'.join(CASES)}")
+    CASES[sys.argv[1]]()
+    print(f"{sys.argv[1]}: passed")
