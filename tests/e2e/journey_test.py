@@ -8,8 +8,9 @@ holds the match settings and the graphics settings.
 
     journey_test.py CASE    runs one case (the names of CASES)
 
-With KV_E2E_KEEP set, the run directory keeps a picture of every stage
-(journey-NN-stage.png) and the game's log.
+A picture of every stage (journey-NN-stage.png) goes to the run directory,
+kept with KV_E2E_KEEP, and also to the folder KV_E2E_PICTURES when that is
+set (scripts/play does, with KV_PLAY_JOURNEY=1).
 """
 
 import os
@@ -48,7 +49,10 @@ class Journey:
 
     def keep(self, name, image):
         self.stage += 1
-        image.save(self.game.path(f"journey-{self.stage:02d}-{name}.png"))
+        file_name = f"journey-{self.stage:02d}-{name}.png"
+        image.save(self.game.path(file_name))
+        if os.environ.get("KV_E2E_PICTURES"):
+            image.save(os.path.join(os.environ["KV_E2E_PICTURES"], file_name))
         print(f"{time.monotonic() - self.started:6.1f} s  {name}", flush=True)
         return image
 
