@@ -40,10 +40,10 @@ const wchar_t* const kPieceModels[Title::kPieceCount] = {
 };
 
 // The pieces drift in stored units, which the world matrix scales by 10.
-constexpr float kSpread = 0.4f;
-constexpr float kHalfSpread = 0.2f;
-constexpr float kDepthSpread = 0.2f;
-constexpr float kHalfDepthSpread = 0.1f;
+constexpr double kSpread = 0.4;
+constexpr double kHalfSpread = 0.2;
+constexpr double kDepthSpread = 0.2;
+constexpr double kHalfDepthSpread = 0.1;
 constexpr float kFloor = -0.3f;
 constexpr float kDrift = 0.0005f;
 constexpr float kTumble = 0.01f;
@@ -72,7 +72,12 @@ const ButtonSpec kButtons[] = {
      Title::OnExit},
 };
 
-float NextReal() { return static_cast<float>(Rand::GetInstance().NextReal()); }
+double NextReal() { return Rand::GetInstance().NextReal(); }
+
+// A stored coordinate: r x spread - half the spread, plus a shift.
+float Scatter(double spread, double half, double shift = 0.0) {
+    return static_cast<float>((NextReal() * spread - half) + shift);
+}
 
 // One picture over the virtual screen rectangle at a depth.
 void DrawPicture(D3DSafeTexture* texture, float left, float top, float right, float bottom, float z) {
@@ -143,12 +148,12 @@ void Title::LoadPieces() {
     for (D3DXToonShadedObject*& piece : Pieces) piece = new D3DXToonShadedObject;
     for (int i = 0; i < kPieceCount; ++i) Pieces[i]->Load(kPieceModels[i], nullptr);
     for (int i = 0; i < kPieceCount; ++i) {
-        PiecePositions[i].x = NextReal() * kSpread - kHalfSpread;
-        PiecePositions[i].y = NextReal() * kSpread - kHalfSpread;
-        PiecePositions[i].z = NextReal() * kDepthSpread - kHalfDepthSpread;
-        PieceRotations[i].x = static_cast<float>(kTwoPi * Rand::GetInstance().NextReal());
-        PieceRotations[i].y = static_cast<float>(kTwoPi * Rand::GetInstance().NextReal());
-        PieceRotations[i].z = static_cast<float>(kTwoPi * Rand::GetInstance().NextReal());
+        PiecePositions[i].x = Scatter(kSpread, kHalfSpread);
+        PiecePositions[i].y = Scatter(kSpread, kHalfSpread);
+        PiecePositions[i].z = Scatter(kDepthSpread, kHalfDepthSpread);
+        PieceRotations[i].x = static_cast<float>(kTwoPi * NextReal());
+        PieceRotations[i].y = static_cast<float>(kTwoPi * NextReal());
+        PieceRotations[i].z = static_cast<float>(kTwoPi * NextReal());
     }
 }
 
@@ -190,9 +195,9 @@ void Title::MovePieces() {
     for (int i = 0; i < kPieceCount; ++i) {
         D3DXVECTOR3& position = PiecePositions[i];
         if (position.y < kFloor) {
-            position.x = (NextReal() * kSpread - kHalfSpread) + kSpread;
-            position.y = (NextReal() * kSpread - kHalfSpread) + kSpread;
-            position.z = NextReal() * kDepthSpread - kHalfDepthSpread;
+            position.x = Scatter(kSpread, kHalfSpread, kSpread);
+            position.y = Scatter(kSpread, kHalfSpread, kSpread);
+            position.z = Scatter(kDepthSpread, kHalfDepthSpread);
         }
         position.x -= kDrift;
         position.y -= kDrift;

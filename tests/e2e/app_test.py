@@ -39,6 +39,12 @@ def logo_on_white(game, image):
             and 1 - white_share(logo) > 0.2)
 
 
+def after_logo(image):
+    """What follows the logo: the title, neither the white of the fades nor
+    a black screen."""
+    return white_share(image) < 0.5 and mean_level(image) > 30
+
+
 def wait_logo(game, timeout=20):
     return game.wait_image(lambda im: logo_on_white(game, im), timeout, "the logo on white")
 
@@ -98,6 +104,7 @@ def logo_fades():
         game.wait_image(lambda im: white_share(im) < 0.5 and
                         kvgame.difference(game.crop(im, LOGO_BOX), game.crop(logo, LOGO_BOX)) > 30, 10,
                         "the white to fade over the next scene, without the logo")
+        game.wait_image(after_logo, 10, "the scene after the logo")
         quit_with_escape(game)
 
 
@@ -265,7 +272,7 @@ def pause_key():
         time.sleep(5)
         check(logo_on_white(game, game.capture()), "the logo went on while paused")
         game.key("F11")
-        game.wait_image(lambda im: white_share(im) < 0.5, 10, "the logo to end after the pause")
+        game.wait_image(after_logo, 10, "the logo to end after the pause")
         quit_with_escape(game)
 
 

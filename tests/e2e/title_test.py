@@ -285,7 +285,9 @@ def title_screen():
         game.wait_image(lambda im: all(title_button_look(game, im, name, tolerance=3 * SHOWS) == PRESSED
                                        for name in TITLE_BUTTONS),
                         5, "the three buttons' pressed looks after Start")
-        game.wait_image(lambda im: white_share(im) > 0.9, 5, "the white fade after Start")
+        # The last, nearly white frames last a fraction of a second: any
+        # picture well on the way to white counts.
+        game.wait_image(lambda im: kvgame.mean_level(im) > 200, 5, "the white fade after Start")
         # ...and the game leads on to the scene after the title, still running.
         game.wait_image(lambda im: white_share(im) < 0.5, 30, "the scene after the title")
         check(game.running(), "the game ended after Start")

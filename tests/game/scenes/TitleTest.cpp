@@ -76,9 +76,9 @@ TEST_F(TitleTest, TheFirstTitleLaysItsPiecesOutFromTheFixedSeed) {
     ASSERT_NE(nullptr, CurrentTitle);
     Rand reference(5489);
     for (int i = 0; i < Title::kPieceCount; ++i) {
-        const float x = static_cast<float>(reference.NextReal()) * 0.4f - 0.2f;
-        const float y = static_cast<float>(reference.NextReal()) * 0.4f - 0.2f;
-        const float z = static_cast<float>(reference.NextReal()) * 0.2f - 0.1f;
+        const float x = static_cast<float>(reference.NextReal() * 0.4 - 0.2);
+        const float y = static_cast<float>(reference.NextReal() * 0.4 - 0.2);
+        const float z = static_cast<float>(reference.NextReal() * 0.2 - 0.1);
         EXPECT_FLOAT_EQ(x, CurrentTitle->PiecePositions[i].x) << "piece " << i;
         EXPECT_FLOAT_EQ(y, CurrentTitle->PiecePositions[i].y) << "piece " << i;
         EXPECT_FLOAT_EQ(z, CurrentTitle->PiecePositions[i].z) << "piece " << i;
