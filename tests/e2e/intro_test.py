@@ -17,6 +17,7 @@ import numpy
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kvgame  # noqa: E402
 from kvgame import Game, black_share  # noqa: E402
+from app_test import MODE_MENU, choose  # noqa: E402
 from title_test import FAST, check, quit_with_escape, wait_title  # noqa: E402
 
 # --- what the scene looks like (the 640 x 480 virtual screen) ----------------------
@@ -217,6 +218,24 @@ def whole_script():
         quit_with_escape(game)
 
 
+def mode_change():
+    """A screen-mode change while a balloon is up: the balloon stays, and its
+    lines keep to their places in the smaller window, as a font built for
+    the old width would not."""
+    with Game(config=FAST) as game:
+        with_script(game, DIALOGUE)
+        to_introduction(game)
+        wait_balloon(game, 0)
+        click_on(game)
+        wait_balloon(game, 1, timeout=5)
+        choose(game, MODE_MENU, 0)
+        game.wait_for(lambda: tuple(game.refresh()["client"][2:]) == (640, 480), 10, "a 640x480 client area")
+        game.activate()
+        image = wait_balloon(game, 1, timeout=5)
+        check(text_lines(game, image, 1) == [True, True, True, False], "speaker 1's three lines at 640 x 480")
+        quit_with_escape(game)
+
+
 def escape_closes():
     with Game(config=FAST) as game:
         to_introduction(game)
@@ -242,7 +261,7 @@ def no_script():
         quit_with_escape(game)
 
 
-CASES = {f.__name__: f for f in (dialogue, whole_script, escape_closes, no_script)}
+CASES = {f.__name__: f for f in (dialogue, whole_script, mode_change, escape_closes, no_script)}
 
 if __name__ == "__main__":
     if len(sys.argv) != 2 or sys.argv[1] not in CASES:
