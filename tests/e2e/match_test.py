@@ -26,6 +26,7 @@ SURFACE_Y = 0.02
 HAND_X, HAND_Z = 0.183315, 0.09999
 PROMOTION_YES, PROMOTION_NO = (256, 248), (384, 248)
 UNDO_YES, UNDO_NO = (256, 280), (384, 280)
+START_BUTTON = (320, 304)
 EMPTY = 15
 LINE = re.compile(r"StageRoom (\w+) ply=(\d+) side=(\d+)(?: move=(\d+):(\d+):(\d+))? board=([0-9a-f]{162}) "
                   r"hands=([0-9a-f]{14})")
@@ -171,6 +172,9 @@ class Oracle:
     def moves(self):
         return [tuple(int(v) for v in m.split(":")) for m in self.ask("moves").split()[1:]]
 
+    def book(self):
+        return [tuple(int(v) for v in m.split(":")) for m in self.ask("book").split()[1:]]
+
     def close(self):
         try:
             self.ask("quit")
@@ -181,10 +185,10 @@ class Oracle:
 
 
 def start_match(game):
-    os.environ["WINEDEBUG"] = "-all,warn+seh"
+    os.environ["WINEDEBUG"] = os.environ.get("KV_MATCH_WINEDEBUG", "-all,warn+seh")
     game.start()
     match = Match(game)
-    first = match.wait_event(("start",), 40, "the match to start")
+    first = enter_match(match)
     # The fade-in is over once the picture holds still (the dancers move
     # only at the edges).
     game.refresh()
@@ -198,6 +202,34 @@ def start_match(game):
         return settled
     game.wait_for(steady, 20, "the match to be drawn steadily")
     return match, first
+
+
+def enter_match(match, timeout=60):
+    """Waits for the match to start; on the way a click now and then on the
+    title's Start button (and through the scenes before the match)."""
+    game = match.game
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            first = match.wait_event(("start",), 2.5, "the match to start")
+            break
+        except GameFailure:
+            if time.monotonic() > deadline:
+                raise
+            game.refresh()
+            game.click(*START_BUTTON, hold=0.05)
+    # A click that reached the new match may have selected a piece.
+    time.sleep(0.3)
+    match.click(START_BUTTON, button=3)
+    return first
+
+
+def board_visible(image):
+    """The wooden board fills the middle of the picture."""
+    middle = pixels(image.crop((image.width * 2 // 5, image.height * 2 // 5, image.width * 3 // 5,
+                                image.height * 3 // 5)))
+    r, g, b = (float(middle[:, :, i].mean()) for i in range(3))
+    return r > g > b and r - b > 40
 
 
 def play_move(match, move, answer_promotion=None):
@@ -293,6 +325,8 @@ def drive(match, oracle, goals=frozenset(), max_plies=60):
     try:
         for _ in range(max_plies):
             moves = oracle.moves()
+            if os.environ.get("KV_E2E_KEEP") and latest is not None and sum(latest.hands[0]) + sum(latest.hands[1]) > 2:
+                match.game.capture().save(match.game.path("hands.png"))
             move = choose_move(oracle, moves, done, goals)
             # The question opens whenever the destination allows a promotion.
             answer = True if move[2] == 1 else (False if (move[0], move[1], 1) in moves else None)
@@ -349,16 +383,14 @@ def bare_king_won():
         # Fade to white from frame 540, the match over after 600: 9 s at full
         # speed, much longer under the software renderer.
         started = time.monotonic()
-        levels = []
-
-        def white(im):
-            levels.append(round(mean_level(im)))
-            return mean_level(im) > 225
-        faded = game.wait_image(white, 120, "the white fade")
+        faded = game.wait_image(lambda im: mean_level(im) > 225, 120, "the white fade")
         check(time.monotonic() - started > 5, "the white fade came too early")
         if os.environ.get("KV_E2E_KEEP"):
             faded.save(game.path("faded.png"))
-        match.wait_event(("start",), 60, "the sequence to leave the match")
+        # Back to the title: a new match where the title passes straight on.
+        game.wait_for(lambda: any(p.event == "start" for p in match.positions()[match.seen:]) or
+                      (lambda im: not board_visible(im) and white_share(im) < 0.5)(game.capture()),
+                      60, "the sequence to leave the match")
 
 
 def finish_shown(image):
@@ -411,6 +443,14 @@ def screen_mode_change():
         check(difference < 20, f"the match looks different after the change ({difference:.1f})")
         play_move(match, (60, 51, 0))
         match.wait_event(("reply",), 15, "the engine's reply after the change")
+        # Back to 640 x 480: one more reset, with a piece on the way.
+        game.menu_command("alt+s", "Right", "Return")
+        game.wait_for(lambda: tuple(game.refresh()["client"][2:]) == (640, 480), 15, "a 640x480 client area")
+        game.activate()
+        time.sleep(1.0)
+        check(board_visible(game.capture(refresh=True)), "no board after the change back")
+        play_move(match, (59, 50, 0))
+        match.wait_event(("reply",), 15, "the engine's reply after the change back")
 
 
 def clicks_in_other_windows():
@@ -464,7 +504,44 @@ def exit_while_thinking():
         check("Shogi Setting" in game.config(), "config.txt lost its settings")
 
 
-CASES = {f.__name__: f for f in (scripted_game, bare_king_won, player_second, screen_mode_change,
+def hint_mode():
+    """Hint mode from level 5: the figure stands on the destination of every
+    book move of the start, and on no other empty cell of those rows."""
+    oracle = Oracle(0, level=5)
+    try:
+        book = oracle.book()
+    finally:
+        oracle.close()
+    check(book, "the engine has no book moves for the start")
+    with Game(config=config(level=5, formula=1)) as game:
+        match, _ = start_match(game)
+        game.move(8, 8)
+        time.sleep(0.5)
+        image = game.capture()
+        if os.environ.get("KV_E2E_KEEP"):
+            image.save(game.path("hints.png"))
+        destinations = {square_cell(m[1]) for m in book}
+        rows = {row for _, row in destinations}
+        for row in rows:
+            empty = [c for c in range(9) if match.positions()[0].board[9 * row + 8 - c] == EMPTY]
+            levels = {c: figure_measure(match, image, (c, row)) for c in empty}
+            plain = sorted(levels[c] for c in empty if (c, row) not in destinations)
+            check(plain, f"no empty cell without a hint in row {row}")
+            for c in empty:
+                if (c, row) in destinations:
+                    check(levels[c] > plain[-1] + 0.1, f"no figure on the book move's cell {(c, row)}: "
+                          f"{levels[c]:.2f} against {plain}")
+
+
+def figure_measure(match, image, cell):
+    """The share of bluish pixels around a cell, where the figure stands on
+    the wooden board (which is never blue)."""
+    x, y = cell_point(*cell)
+    box = pixels(match.game.crop(image, (x - 10, y - 24, x + 10, y + 4)))
+    return float((box[:, :, 2] > box[:, :, 0] + 10).mean())
+
+
+CASES = {f.__name__: f for f in (hint_mode, scripted_game, bare_king_won, player_second, screen_mode_change,
                                  clicks_in_other_windows, exit_while_thinking)}
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 //   undo                     -> ok STATUS
 //   think                    -> move FROM TO PROMOTE
 //   moves                    -> moves FROM:TO:PROMOTE ...
+//   book                     -> moves FROM:TO:PROMOTE ... (the opening book's)
 //   quit
 // Squares and moves are the engine's own (no view turning).
 #include <cstdio>
@@ -47,10 +48,14 @@ int main(int argc, char** argv) {
             int32_t value = 0;
             Hv_think_get_next(think, board, &move, &value, seconds);
             std::snprintf(answer, sizeof answer, "move %d %d %d", move.from, move.to, move.promote);
-        } else if (std::strncmp(line, "moves", 5) == 0) {
+        } else if (std::strncmp(line, "moves", 5) == 0 || std::strncmp(line, "book", 4) == 0) {
             static ShogiMove moves[600];
             int32_t count = 0;
-            Hv_board_get_all_candidates(board, moves, 600, &count);
+            if (line[0] == 'm') {
+                Hv_board_get_all_candidates(board, moves, 600, &count);
+            } else {
+                Hv_think_get_next_pattern(think, board, moves, 32, &count);
+            }
             int n = std::snprintf(answer, sizeof answer, "moves");
             for (int i = 0; i < count && n < static_cast<int>(sizeof answer) - 16; ++i) {
                 n += std::snprintf(answer + n, sizeof answer - n, " %d:%d:%d", moves[i].from, moves[i].to,
