@@ -23,7 +23,7 @@ from kvgame import Game, black_share, mean_level, white_share  # noqa: E402
 from app_test import logo_on_white  # noqa: E402
 from eyecatch_test import is_scene  # noqa: E402
 from intro_test import BODY, balloon, click_on, remarks_of, text_lines, wait_studio  # noqa: E402
-from match_test import Match, Oracle, drive  # noqa: E402
+from match_test import Match, Oracle, board_visible, drive  # noqa: E402
 from title_test import GRAPHICS_KEYS, OK, atlas, check, open_dialog, shows, wait_title  # noqa: E402
 
 START, EXIT = (320, 304), (320, 432)
@@ -116,7 +116,7 @@ def win_match(game, journey, match):
     check(sum(1 for c in first.board if c != 15 and c >= 16) == 1, "the engine has more than its king")
     opening = match.wait_event(("reply",), 20, "the engine's first move")
     check(opening.ply == 1, "the engine did not move first")
-    journey.keep("match", game.capture())
+    journey.keep("match", game.wait_image(board_visible, 30, "the board after the match's fade-in"))
     oracle = Oracle(ORACLE_BARE_KING, level=4)
     oracle.play(opening.move)
     ended = drive(match, oracle, max_plies=80)

@@ -16,6 +16,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kvgame import Game, GameFailure, mean_level, pixels, white_share  # noqa: E402
+from intro_test import with_script  # noqa: E402
 
 # The match's camera and projection, to find a cell on the screen.
 EYE = (0.0, 0.48, -0.22)
@@ -186,6 +187,9 @@ class Oracle:
 
 def start_match(game):
     os.environ["WINEDEBUG"] = os.environ.get("KV_MATCH_WINEDEBUG", "-all,warn+seh")
+    # Without a script the introduction ends by itself: the match follows the
+    # eye-catch within the wait for it.
+    with_script(game, None)
     game.start()
     match = Match(game)
     first = enter_match(match)
@@ -204,7 +208,7 @@ def start_match(game):
     return match, first
 
 
-def enter_match(match, timeout=60):
+def enter_match(match, timeout=90):
     """Waits for the match to start; on the way a click now and then on the
     title's Start button (and through the scenes before the match)."""
     game = match.game
