@@ -48,14 +48,16 @@ TEST(GameMainFrame, AFrameThatThrowsStillSweepsAndKeepsThePace) {
         LARGE_INTEGER frequency, start, end;
         QueryPerformanceFrequency(&frequency);
         int failures = 0;
-        QueryPerformanceCounter(&start);
-        for (int frame = 0; frame < 6; ++frame) {
+        // The first frame's wait counts from the timer's start in the
+        // constructor, long past by then: the pace is timed from its end.
+        for (int frame = 0; frame < 7; ++frame) {
+            if (frame == 1) QueryPerformanceCounter(&start);
             std::wstring message;
             if (!FailureGuard::Run([&] { game.RunFrame(); }, message)) ++failures;
         }
         QueryPerformanceCounter(&end);
         const double ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart;
-        EXPECT_EQ(6, failures);
+        EXPECT_EQ(7, failures);
         EXPECT_TRUE(Deleted) << "the dead actor was not swept";
         EXPECT_GE(ms, 6 * 15.0) << "the failing frames did not keep their pace";
         throwing->Kill();
