@@ -16,13 +16,13 @@ bool IsTarget(int code, int side) {
     return IsPieceCode(code) && PieceSide(code) != side && (code & kTypeMask) != kKing;
 }
 
-i32 CaptureCost(const CShogiPosition& p, const ShogiCapturePricing& pr, int side, int from) {
+i32 CaptureCost(const CShogiPosition& p, const ShogiCapturePricing& pr, int side, Square from) {
     const int type = p.At(from) & kTypeMask;
     return EvaluatePieceOnSquare(p, pr.params, pr.kr, side, pr.threat, from) +
            HandPieceValue(pr.params, p.HandOf(side ^ 1, type), type);
 }
 
-i32 TargetGain(const CShogiPosition& p, const ShogiCapturePricing& pr, int side, int target) {
+i32 TargetGain(const CShogiPosition& p, const ShogiCapturePricing& pr, int side, Square target) {
     const int type = p.At(target) & kTypeMask;
     return EvaluatePieceOnSquare(p, pr.params, pr.kr, side ^ 1, pr.threat, target) +
            HandPieceValue(pr.params, p.HandOf(side, type), type);
@@ -32,7 +32,7 @@ i32 TargetGain(const CShogiPosition& p, const ShogiCapturePricing& pr, int side,
 // attack bit, in bit order. Only the piece nearest the target along each
 // line is an attacker: what stands behind it comes in on a later capture.
 template <typename Visit>
-void ForEachCapture(const CShogiPosition& p, const ShogiCapturePricing& pr, int side, int target,
+void ForEachCapture(const CShogiPosition& p, const ShogiCapturePricing& pr, int side, Square target,
                     Visit visit) {
     const u32 word = p.AttacksOn(side, target);
     if (word == 0 || !IsTarget(p.At(target), side)) return;
@@ -51,7 +51,7 @@ void ForEachCapture(const CShogiPosition& p, const ShogiCapturePricing& pr, int 
         if (kind == kKing && defended) continue;
         const int pin = p.pins[side][idx];
         if (pin && (k >= kDirections || ((pin ^ k) & 3) != 0)) continue;
-        const int from = idx - kBoardOrigin;
+        const Square from = IndexSquare(idx);
         ShogiScoredMove move{};
         move.move.from = static_cast<u8>(from);
         move.move.to = static_cast<u8>(target);
@@ -64,7 +64,7 @@ void ForEachCapture(const CShogiPosition& p, const ShogiCapturePricing& pr, int 
 }  // namespace
 
 bool GenerateCapturesOnSquare(const CShogiPosition& position, const ShogiCapturePricing& pricing,
-                              int side, int square, ShogiScoredMove& out) {
+                              int side, Square square, ShogiScoredMove& out) {
     bool found = false;
     ForEachCapture(position, pricing, side, square, [&](const ShogiScoredMove& m, i32 cost) {
         if (found && cost >= out.score) return;
@@ -76,7 +76,7 @@ bool GenerateCapturesOnSquare(const CShogiPosition& position, const ShogiCapture
 }
 
 int GenerateAllCapturesOnSquare(const CShogiPosition& position, const ShogiCapturePricing& pricing,
-                                int side, int square, ShogiScoredMove* list, i32& minCost) {
+                                int side, Square square, ShogiScoredMove* list, i32& minCost) {
     int n = 0;
     minCost = kNoCost;
     ForEachCapture(position, pricing, side, square, [&](const ShogiScoredMove& m, i32 cost) {
@@ -90,7 +90,7 @@ int GenerateAllCapturesOnSquare(const CShogiPosition& position, const ShogiCaptu
 
 bool GenerateCheckerCaptures(const CShogiPosition& position, const ShogiCapturePricing& pricing,
                              int side, ShogiScoredMove& out) {
-    const int king = position.kingSquare[side];
+    const Square king = position.KingSquare(side);
     if (!IsBoardSquare(king)) return false;
     const u32 word = position.AttacksOn(side ^ 1, king);
     if (PopCount(word) != 1) return false;
@@ -102,7 +102,7 @@ bool GenerateCheckerCaptures(const CShogiPosition& position, const ShogiCaptureP
     if (slide) {
         while (position.board[idx] == kEmpty) idx -= step;
     }
-    return GenerateCapturesOnSquare(position, pricing, side, idx - kBoardOrigin, out);
+    return GenerateCapturesOnSquare(position, pricing, side, IndexSquare(idx), out);
 }
 
 int GenerateGoodCaptures(const CShogiPosition& position, const ShogiCapturePricing& pricing,
@@ -112,7 +112,7 @@ int GenerateGoodCaptures(const CShogiPosition& position, const ShogiCapturePrici
     int bestCount = 0, preferCount = 0, bestSquare = -1;
     i32 bestNet = kNoGain;
     for (int i = 0; i < kSquareCount; ++i) {
-        const int sq = NthSquare(i);
+        const Square sq = NthSquare(i);
         const u32 ours = position.AttacksOn(side, sq);
         if (ours == 0 || !IsTarget(position.At(sq), side)) continue;
         const i32 gain = TargetGain(position, pricing, side, sq);

@@ -22,14 +22,14 @@ struct ShogiCapturePricing {
 // score; depth is not written). False, with out untouched, when there is
 // none.
 bool GenerateCapturesOnSquare(const CShogiPosition& position, const ShogiCapturePricing& pricing,
-                              int side, int square, ShogiScoredMove& out);
+                              int side, Square square, ShogiScoredMove& out);
 
 // Every legal capture on square by side, in attack-bit order, each with its
 // cost as score; minCost gets the lowest cost, or 268435455 when there is
 // none. Returns how many; list needs room for kMaxCapturesOnSquare.
 constexpr int kMaxCapturesOnSquare = 12;  // one attacker per attack-bit direction
 int GenerateAllCapturesOnSquare(const CShogiPosition& position, const ShogiCapturePricing& pricing,
-                                int side, int square, ShogiScoredMove* list, i32& minCost);
+                                int side, Square square, ShogiScoredMove* list, i32& minCost);
 
 // The cheapest capture of the piece giving check when side's king is
 // attacked by exactly one attack bit; false otherwise (no check, double

@@ -63,7 +63,7 @@ i32 Match(bool mirror, const ShogiCastleEntry (&pattern)[N], int side, const u8*
 }
 
 // Square of a side's own view (sente's view for gote's pieces) on the board.
-int BoardSquare(int side, int view) { return side == kSente ? view : RotateSquare(view); }
+Square BoardSquare(int side, Square view) { return side == kSente ? view : RotateSquare(view); }
 
 // Family and ranging file of a side whose first rook stands on a file.
 u32 FamilyOfFile(int file) {
@@ -87,17 +87,17 @@ constexpr u32 SetFlags(u32 code, u32 flags) { return (code & ~kFormationFlags) |
 struct SideScan {
     u32 family = 0;  // with the ranging file
     int advanced = 0;
-    int king = -1;   // squares in the side's own view
-    int rook = -1;
+    Square king = Square{-1};  // squares in the side's own view
+    Square rook = Square{-1};
 };
 
 void ScanSides(const CShogiPosition& position, SideScan scan[2]) {
     for (int i = 0; i < kSquareCount; ++i) {
-        const int sq = NthSquare(i);
+        const Square sq = NthSquare(i);
         const int code = position.At(sq);
         if (!IsPieceCode(code)) continue;
         const int side = PieceSide(code);
-        const int view = BoardSquare(side, sq);
+        const Square view = BoardSquare(side, sq);
         SideScan& s = scan[side];
         if (PieceKind(code) == kKing) s.king = view;
         if (SquareRow(view) <= 2) {
@@ -149,7 +149,7 @@ bool NothingBuilt(const CShogiPosition& position, int side, const SideScan& s) {
     for (int column = SquareColumn(s.rook) + 1; column <= 4; ++column) {
         if (position.At(BoardSquare(side, MakeSquare(row, column))) != kEmpty) return false;
     }
-    const int front = position.At(BoardSquare(side, s.rook - 16));
+    const int front = position.At(BoardSquare(side, Square{s.rook - 16}));
     return IsPieceCode(front) && PieceKind(front) == kPawn;
 }
 
@@ -159,7 +159,7 @@ i32 MatchCastlePattern(bool mirror, const ShogiCastleEntry* pattern, int count, 
                        const u8 board[kBoardSize]) {
     i32 sum = 0;
     for (int i = 0; i < count; ++i) {
-        int sq = pattern[i].square;
+        Square sq = Square{pattern[i].square};
         if (mirror) sq = MakeSquare(SquareRow(sq), 8 - SquareColumn(sq));
         if (board[BoardIndex(BoardSquare(side, sq))] == MakePiece(side, pattern[i].kind)) {
             sum += pattern[i].weight;

@@ -12,20 +12,20 @@ namespace {
 
 int Abs(int v) { return v < 0 ? -v : v; }
 
-int RelativeRank(int side, int sq) { return side == kSente ? 8 - SquareRow(sq) : SquareRow(sq); }
+int RelativeRank(int side, Square sq) { return side == kSente ? 8 - SquareRow(sq) : SquareRow(sq); }
 
 // The own half including the middle rank.
 bool InOwnHalf(int side, int row) { return side == kSente ? row >= 4 : row <= 4; }
 
 // A or B for a piece of side on sq, measured from a king; 0 without one.
-i32 KingTableValue(const i32 (&table)[kKingRows][kKingFiles], int side, int king, int sq) {
+i32 KingTableValue(const i32 (&table)[kKingRows][kKingFiles], int side, Square king, Square sq) {
     if (!IsBoardSquare(king)) return 0;
     const int dr =
         side == kSente ? SquareRow(sq) - SquareRow(king) : SquareRow(king) - SquareRow(sq);
     return table[dr + 8][Abs(SquareColumn(sq) - SquareColumn(king))];
 }
 
-bool IsCorner(int sq) {
+bool IsCorner(Square sq) {
     return IsBoardSquare(sq) && (SquareRow(sq) == 0 || SquareRow(sq) == 8) &&
            (SquareColumn(sq) == 0 || SquareColumn(sq) == 8);
 }
@@ -34,7 +34,7 @@ bool IsCorner(int sq) {
 // corner, and the attackers that can reach it there: a cornered king is
 // hard to approach, and each piece beside it counts for more than its
 // distance from the king alone tells.
-i32 CornerValue(const i32 (&table)[kEvalKinds][kCornerBands], int kind, int king, int sq) {
+i32 CornerValue(const i32 (&table)[kEvalKinds][kCornerBands], int kind, Square king, Square sq) {
     if (!IsCorner(king)) return 0;
     const int band =
         CornerBand(SquareRow(sq) - SquareRow(king), SquareColumn(sq) - SquareColumn(king));
@@ -60,11 +60,11 @@ void BuildOpeningTable(i32 (&table)[kEvalKinds][ShogiKingRelativeTables::kSquare
 }
 
 void BuildMiddleGameTable(i32 (&table)[kEvalKinds][ShogiKingRelativeTables::kSquares],
-                          const CShogiEvalParams& params, int side, int ownKing, int enemyKing) {
+                          const CShogiEvalParams& params, int side, Square ownKing, Square enemyKing) {
     for (int kind = 0; kind < kEvalKinds; ++kind) {
         for (int row = 0; row < 9; ++row) {
             for (int column = 0; column < 9; ++column) {
-                const int sq = MakeSquare(row, column);
+                const Square sq = MakeSquare(row, column);
                 const i32 a = KingTableValue(params.ownKing[kind], side, ownKing, sq);
                 const i32 b = KingTableValue(params.enemyKing[kind], side, enemyKing, sq);
                 table[kind][sq] = params.pieceValue[kind] + (a > b ? a : b) +
@@ -87,7 +87,7 @@ int SeenBy(int side, int code) {
 // Pairs of the piece of side and kind on sq with every square of the
 // 5 x 5 window around it; off-board squares read as the wall.
 i32 PairTerm(const CShogiPosition& position, const CShogiEvalParams& params, int side, int kind,
-             int sq) {
+             Square sq) {
     const auto& pair = params.pair[kind];
     const int centre = BoardIndex(sq);
     i32 v = 0;
@@ -111,7 +111,7 @@ constexpr u8 kHalfWindowSente[kHalfWindow] = {2, 1, 0, 1, 2, 4, 3, 4, 5, 7, 8, 1
 constexpr u8 kHalfWindowGote[kHalfWindow] = {14, 13, 12, 13, 14, 10, 9, 10, 11, 7, 8, 5};
 
 i32 HalfPairTerm(const CShogiPosition& position, const CShogiEvalParams& params, int side, int kind,
-                 int sq) {
+                 Square sq) {
     const auto& pair = params.pair[kind];
     const u8* window = side == kSente ? kHalfWindowSente : kHalfWindowGote;
     i32 v = 0;
@@ -129,7 +129,7 @@ constexpr NeighbourGroup kSenteGroup[kDirections] = {
 };
 
 i32 NeighbourhoodTerm(const CShogiPosition& position, const CShogiEvalParams& params, int side,
-                      int king) {
+                      Square king) {
     const auto& w = params.kingNeighbourhood;
     i32 v = 0;
     for (int d = 0; d < kDirections; ++d) {
@@ -166,9 +166,9 @@ i32 EnemyRookTerm(const CShogiPosition& position, const CShogiEvalParams& params
     for (int i = 6; i < kSliderRecords; ++i) {
         const ShogiSliderRecord& r = position.sliders[i];
         if (r.square == kNoSquare || r.side != owner) continue;
-        const int row = SquareRow(r.square);
+        const int row = SquareRow(Square{r.square});
         if (side == kSente ? row >= 6 : row < 3) continue;
-        const int pawnRow = LowestPawnRow(position, owner, SquareColumn(r.square));
+        const int pawnRow = LowestPawnRow(position, owner, SquareColumn(Square{r.square}));
         if (pawnRow < 0) {
             v += params.scalar[kEnemyRookWithoutPawn];
         } else if (owner == kGote ? pawnRow < row : pawnRow > row) {
@@ -192,7 +192,7 @@ i32 SliderReachTerm(const CShogiPosition& position, const CShogiEvalParams& para
     for (int i = 0; i < kSliderRecords; ++i) {
         const ShogiSliderRecord& r = position.sliders[i];
         if (r.square == kNoSquare) continue;
-        const int rank = RelativeRank(r.side, r.square);
+        const int rank = RelativeRank(r.side, Square{r.square});
         const u8* rays = r.rays;
         i32 term;
         if (i >= 6) {
@@ -221,8 +221,8 @@ void BuildKingRelativeTables(ShogiKingRelativeTables& kr, const CShogiPosition& 
     const bool middleGame = IsMiddleGame(threat);
     for (int side = 0; side < 2; ++side) {
         if (middleGame) {
-            BuildMiddleGameTable(kr.value[side], params, side, position.kingSquare[side],
-                                 position.kingSquare[side ^ 1]);
+            BuildMiddleGameTable(kr.value[side], params, side, position.KingSquare(side),
+                                 position.KingSquare(side ^ 1));
         } else {
             BuildOpeningTable(kr.value[side], params, side, castleClass[side]);
         }
@@ -231,7 +231,7 @@ void BuildKingRelativeTables(ShogiKingRelativeTables& kr, const CShogiPosition& 
 
 i32 EvaluatePieceOnSquare(const CShogiPosition& position, const CShogiEvalParams& params,
                           const ShogiKingRelativeTables& kr, int side, const i32 threat[2],
-                          int square) {
+                          Square square) {
     const int code = position.At(square);
     if (!IsPieceCode(code)) return 0;
     const int kind = PieceKind(code);
@@ -247,10 +247,10 @@ i32 HandPieceValue(const CShogiEvalParams& params, int index, int type) {
     return params.pieceValue[type] + params.handBonus[kHandStart[type] + slot];
 }
 
-i32 DevelopmentPenalty(const CShogiEvalParams& params, int side, int kind, int from, int to) {
+i32 DevelopmentPenalty(const CShogiEvalParams& params, int side, int kind, Square from, Square to) {
     const u8* stages = DevelopmentStages(kind);
     if (!stages || !IsBoardSquare(from) || !IsBoardSquare(to)) return 0;
-    auto stage = [&](int sq) {
+    auto stage = [&](Square sq) {
         const int i = InternalToExternal(sq);
         return stages[side == kSente ? i : kSquareCount - 1 - i];
     };
@@ -264,7 +264,7 @@ i32 Evaluate(const CShogiPosition& position, const CShogiEvalParams& params,
     const bool middleGame = IsMiddleGame(threat);
     i32 total = 0;
     for (int i = 0; i < kSquareCount; ++i) {
-        const int sq = NthSquare(i);
+        const Square sq = NthSquare(i);
         const int code = position.At(sq);
         if (!IsPieceCode(code)) continue;
         const int owner = PieceSide(code), kind = PieceKind(code);
@@ -295,22 +295,22 @@ i32 EvaluateMoveDelta(CShogiPosition& position, const CShogiEvalParams& params,
         const int type = move.from - kFromDrop;
         before = HandPieceValue(params, position.HandOf(side, type) - 1, type);
     } else {
-        before = EvaluatePieceOnSquare(position, params, kr, side, threat, move.from);
-        const int target = position.At(move.to);
+        before = EvaluatePieceOnSquare(position, params, kr, side, threat, move.From());
+        const int target = position.At(move.To());
         if (target == kEmpty) {
             if (!IsMiddleGame(threat)) {
-                before += DevelopmentPenalty(params, side, PieceKind(position.At(move.from)),
-                                             move.from, move.to);
+                before += DevelopmentPenalty(params, side, PieceKind(position.At(move.From())),
+                                             move.From(), move.To());
             }
         } else if (IsPieceCode(target)) {
             const int type = target & kTypeMask;
             before -=
-                EvaluatePieceOnSquare(position, params, kr, PieceSide(target), threat, move.to) +
+                EvaluatePieceOnSquare(position, params, kr, PieceSide(target), threat, move.To()) +
                 HandPieceValue(params, position.HandOf(side, type), type);
         }
     }
     position.DoMove(side, move, undo);
-    return EvaluatePieceOnSquare(position, params, kr, side, threat, move.to) - before;
+    return EvaluatePieceOnSquare(position, params, kr, side, threat, move.To()) - before;
 }
 
 i32 EvaluateKingSafety(const CShogiPosition& position, const CShogiEvalParams& params, int side,
@@ -319,7 +319,7 @@ i32 EvaluateKingSafety(const CShogiPosition& position, const CShogiEvalParams& p
     for (int s = 0; s < 2; ++s) {
         i32 term = 0;
         if (threat[s] >= kMiddleGameProgress) {
-            const int king = position.kingSquare[s];
+            const Square king = position.KingSquare(s);
             // Without a king there is nothing to shelter and nothing to fear.
             if (!IsBoardSquare(king)) continue;
             term += NeighbourhoodTerm(position, params, s, king);

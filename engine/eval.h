@@ -30,7 +30,7 @@ i32 Evaluate(const CShogiPosition& position, const CShogiEvalParams& params,
 // Value of the piece on square, which side owns, from side's point of view.
 i32 EvaluatePieceOnSquare(const CShogiPosition& position, const CShogiEvalParams& params,
                           const ShogiKingRelativeTables& kr, int side, const i32 threat[2],
-                          int square);
+                          Square square);
 
 // Value of the (index + 1)-th piece of a hand type in a hand. A king never
 // reaches a hand and has no hand value (0): whoever prices a king, as a
@@ -40,7 +40,7 @@ i32 HandPieceValue(const CShogiEvalParams& params, int index, int type);
 
 // What a quiet opening move of a piece of side and kind from one square to
 // another costs by undoing development; 0 for kinds without stages.
-i32 DevelopmentPenalty(const CShogiEvalParams& params, int side, int kind, int from, int to);
+i32 DevelopmentPenalty(const CShogiEvalParams& params, int side, int kind, Square from, Square to);
 
 // Makes move for side on position (DoMove fills undo) and returns its gain
 // for side. A special move (from 250 up) is not made: only undo.from is

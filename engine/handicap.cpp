@@ -112,12 +112,12 @@ constexpr DetectTransition kDetectTransitions[] = {
 bool AllEmpty(const CShogiPosition& position, const u8 (&squares)[4]) {
     for (u8 sq : squares) {
         if (sq == kNone) break;
-        if (position.At(sq) != kEmpty) return false;
+        if (position.At(Square{sq}) != kEmpty) return false;
     }
     return true;
 }
 
-int NextDetectState(const CShogiPosition& position, int state, int sq) {
+int NextDetectState(const CShogiPosition& position, int state, Square sq) {
     for (const DetectTransition& t : kDetectTransitions) {
         if (t.state == state && t.square == sq && AllEmpty(position, t.mustBeEmpty)) {
             return t.next;
@@ -134,10 +134,10 @@ int CShogiPosition::SetupHandicap(int code) {
     std::memset(hands, 0, sizeof hands);
     const HandicapRemoval& removal = kHandicapRemovals[code];
     for (int i = 0; i < kSquareCount; ++i) {
-        u8 piece = kEvenPosition[i];
-        Put(NthSquare(i), IsRemoved(removal, piece) ? u8{kEmpty} : piece);
+        const PieceCode piece{kEvenPosition[i]};
+        Put(NthSquare(i), IsRemoved(removal, piece) ? PieceCode{kEmpty} : piece);
     }
-    for (int i = 0; removal.squares[i] != kListEnd; ++i) Put(removal.squares[i], kEmpty);
+    for (int i = 0; removal.squares[i] != kListEnd; ++i) Put(Square{removal.squares[i]}, kEmpty);
     Rebuild();
     return 0;
 }
@@ -146,7 +146,7 @@ int CShogiPosition::DetectHandicap() const {
     if (hands[0][0] | hands[0][1] | hands[1][0] | hands[1][1]) return kHandicapUnknown;
     int state = 0;
     for (int i = 0; i < kSquareCount; ++i) {
-        int sq = NthSquare(i);
+        Square sq = NthSquare(i);
         u8 code = At(sq);
         if (code == kEvenPosition[i]) continue;
         if (code != kEmpty) return kHandicapUnknown;

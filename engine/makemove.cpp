@@ -89,7 +89,7 @@ inline void CheckPosition(const CShogiPosition& position, const char* after) {
 
 // The slider that owns a slide bit at sq stands on the first occupied square
 // behind sq; walking there also gives its distance to sq.
-void CShogiPosition::OpenSquare(int sq) {
+void CShogiPosition::OpenSquare(Square sq) {
     const int origin = BoardIndex(sq);
     for (int side = 0; side < 2; ++side) {
         u32* words = attacks[side];
@@ -107,14 +107,14 @@ void CShogiPosition::OpenSquare(int sq) {
             int slider = origin - step;
             for (; board[slider] == kEmpty; slider -= step) ++length;
             const u8 code = board[slider];
-            const int record = FindSliderRecord(slider - kBoardOrigin, code);
+            const int record = FindSliderRecord(IndexSquare(slider), code);
             const u8 ray = kRayIndex.index[side][code & kPieceKindMask][d];
             if (record >= 0 && ray != kListEnd) sliders[record].rays[ray] = static_cast<u8>(length);
         }
     }
 }
 
-void CShogiPosition::CloseSquare(int sq) {
+void CShogiPosition::CloseSquare(Square sq) {
     const int origin = BoardIndex(sq);
     for (int side = 0; side < 2; ++side) {
         u32* words = attacks[side];
@@ -130,18 +130,18 @@ void CShogiPosition::CloseSquare(int sq) {
             int slider = origin - step;
             for (; board[slider] == kEmpty; slider -= step) ++length;
             const u8 code = board[slider];
-            const int record = FindSliderRecord(slider - kBoardOrigin, code);
+            const int record = FindSliderRecord(IndexSquare(slider), code);
             const u8 ray = kRayIndex.index[side][code & kPieceKindMask][d];
             if (record >= 0 && ray != kListEnd) sliders[record].rays[ray] = static_cast<u8>(length);
         }
     }
 }
 
-u32 CShogiPosition::PinDirections(int sq) const {
+u32 CShogiPosition::PinDirections(Square sq) const {
     u32 mask = 0;
-    const int toSente = DirectionBetween(sq, kingSquare[kSente]);
+    const int toSente = DirectionBetween(sq, KingSquare(kSente));
     if (toSente >= 0) mask |= u32{1} << toSente;
-    const int toGote = DirectionBetween(sq, kingSquare[kGote]);
+    const int toGote = DirectionBetween(sq, KingSquare(kGote));
     if (toGote >= 0) mask |= u32{1} << (16 + toGote);
     return mask;
 }
@@ -150,7 +150,7 @@ u32 CShogiPosition::PinDirections(int sq) const {
 // can change: those through either square, and every line of side's own
 // king when it is the piece that moves (the other king's lines change only
 // through the two squares).
-u32 CShogiPosition::MovePinDirections(int side, int kind, int from, int to) const {
+u32 CShogiPosition::MovePinDirections(int side, int kind, Square from, Square to) const {
     const u32 mask = PinDirections(from) | PinDirections(to);
     return kind == kKing ? mask | AllPinDirections(side) : mask;
 }
@@ -158,7 +158,7 @@ u32 CShogiPosition::MovePinDirections(int side, int kind, int from, int to) cons
 // ---------------------------------------------------------------------------
 // Pieces
 
-void CShogiPosition::RemovePieceAttacks(int side, int sq, int kind) {
+void CShogiPosition::RemovePieceAttacks(int side, Square sq, int kind) {
     const ShogiPieceMoves& moves = PieceMoves(side, kind);
     if (moves.slides[0] != kListEnd) {
         const int record = FindSliderRecord(sq, kind);
@@ -172,14 +172,14 @@ void CShogiPosition::RemovePieceAttacks(int side, int sq, int kind) {
     if ((kind & kPieceKindMask) == kKing) kingSquare[side] = kNoSquare;
 }
 
-void CShogiPosition::AddAttacks(int side, int sq, int kind, u32& pinMask) {
+void CShogiPosition::AddAttacks(int side, Square sq, int kind, u32& pinMask) {
     CloseSquare(sq);
     AddPieceAttacks(side, sq, kind);
     pinMask |= PinDirections(sq);
     if ((kind & kPieceKindMask) == kKing) pinMask |= AllPinDirections(side);
 }
 
-void CShogiPosition::RemoveAttacks(int side, int sq, u32& pinMask) {
+void CShogiPosition::RemoveAttacks(int side, Square sq, u32& pinMask) {
     const int kind = PieceKind(At(sq));
     pinMask |= PinDirections(sq);
     if (kind == kKing) pinMask |= AllPinDirections(side);
@@ -214,11 +214,11 @@ void CShogiPosition::PlayMove(int side, const ShogiInternalMove& move, ShogiUndo
     std::memcpy(undo.hands, hands, sizeof undo.hands);
     if (move.from >= kFromFirstSpecial) return;
 
-    const int to = move.to;
+    const Square to = move.To();
     u32 pinMask = 0;
     if (move.from >= kFromDrop) {
         const int type = move.from - kFromDrop;
-        const u8 code = MakePiece(side, type);
+        const PieceCode code = MakePiece(side, type);
         undo.moved = static_cast<u8>(type);
         undo.captured = kEmpty;
         TakeFromHand(hands[side], type);
@@ -230,10 +230,10 @@ void CShogiPosition::PlayMove(int side, const ShogiInternalMove& move, ShogiUndo
         return;
     }
 
-    const int from = move.from;
-    const u8 moved = At(from);
-    const u8 captured = At(to);
-    const u8 placed = static_cast<u8>(moved | (move.promote == 1 ? kPromotedBit : 0));
+    const Square from = move.From();
+    const PieceCode moved = At(from);
+    const PieceCode captured = At(to);
+    const PieceCode placed{moved | (move.promote == 1 ? kPromotedBit : 0)};
     undo.moved = moved;
     undo.captured = captured;
     hash ^= ZobristKey(from, moved) ^ ZobristKey(to, captured) ^ ZobristKey(to, placed);
@@ -256,17 +256,17 @@ void CShogiPosition::PlayMove(int side, const ShogiInternalMove& move, ShogiUndo
 void CShogiPosition::TakeBackMove(int side, const ShogiUndoInfo& undo) {
     if (undo.from >= kFromFirstSpecial) return;
 
-    const int to = undo.to;
-    const u8 placed = At(to);
+    const Square to = undo.To();
+    const PieceCode placed = At(to);
     RemovePieceAttacks(side, to, PieceKind(placed));
     if (undo.from >= kFromDrop) {
         Put(to, kEmpty);
         OpenSquare(to);
         UpdatePins(PinDirections(to));
     } else {
-        const int from = undo.from;
-        const u8 moved = undo.moved;
-        const u8 captured = undo.captured;
+        const Square from = undo.From();
+        const PieceCode moved{undo.moved};
+        const PieceCode captured{undo.captured};
         CloseSquare(from);
         Put(from, moved);
         Put(to, captured);

@@ -33,7 +33,7 @@ bool IsEnemyPiece(int code, int side) { return IsPieceCode(code) && PieceSide(co
 
 // What the piece of side, as it will stand (kind after the move), attacks
 // from to. base is the moving piece's unpromoted kind before the move.
-u32 ThreatFlags(const CShogiPosition& p, int side, int to, int kindAfter, int base) {
+u32 ThreatFlags(const CShogiPosition& p, int side, Square to, int kindAfter, int base) {
     const int other = side ^ 1;
     const ShogiPieceMoves& moves = PieceMoves(side, kindAfter);
     u32 flags = 0;
@@ -75,7 +75,7 @@ i32 DepthCap(u32 flags, int d, bool boardMove, bool originAttacked, bool originD
 
 // Whether a board move of kind lands near a king: within the kind's reach
 // in rows, and within its reach in files or closing the file distance.
-bool NearForBoardMove(int kind, int from, int to, int king) {
+bool NearForBoardMove(int kind, Square from, Square to, Square king) {
     if (!IsBoardSquare(king)) return false;
     int files = 9, rows = 9;
     switch (kind) {
@@ -94,7 +94,7 @@ bool NearForBoardMove(int kind, int from, int to, int king) {
            (fileDistance <= files || fileDistance < Abs(SquareColumn(from) - SquareColumn(king)));
 }
 
-int BoardNearness(int kind, int from, int to, int enemyKing, int ownKing) {
+int BoardNearness(int kind, Square from, Square to, Square enemyKing, Square ownKing) {
     if (NearForBoardMove(kind, from, to, enemyKing)) return 1;
     if (NearForBoardMove(kind, from, to, ownKing)) return 2;
     return 0;
@@ -102,7 +102,7 @@ int BoardNearness(int kind, int from, int to, int enemyKing, int ownKing) {
 
 // Distance class of a drop around one king, or -1 when it is not near:
 // 0 within one square, 1 at two, 2 at three, 3 farther.
-int DropRing(int type, int to, int king, int limit) {
+int DropRing(int type, Square to, Square king, int limit) {
     if (!IsBoardSquare(king)) return -1;
     const int dr = Abs(SquareRow(to) - SquareRow(king));
     const int df = Abs(SquareColumn(to) - SquareColumn(king));
@@ -113,7 +113,7 @@ int DropRing(int type, int to, int king, int limit) {
     return m < 2 ? 0 : m == 2 ? 1 : m == 3 ? 2 : 3;
 }
 
-int DropNearness(int type, int to, int enemyKing, int ownKing) {
+int DropNearness(int type, Square to, Square enemyKing, Square ownKing) {
     static constexpr int kEnemy[4] = {3, 4, 5, 1};
     static constexpr int kOwn[4] = {6, 7, 8, 2};
     int ring = DropRing(type, to, enemyKing, 5);
@@ -132,14 +132,14 @@ Situation Classify(const CShogiPosition& p, int side, bool inCheck, const ShogiI
                    const ShogiInternalMove* previous) {
     const int other = side ^ 1;
     const bool drop = m.from >= kFromDrop;
-    const int kind = drop ? m.from - kFromDrop : PieceKind(p.At(m.from));
+    const int kind = drop ? m.from - kFromDrop : PieceKind(p.At(m.From()));
     const int kindAfter = m.promote ? kind | kPromotedBit : kind;
-    const int own = PopCount(p.AttacksOn(side, m.to)) - (drop ? 0 : 1);
-    const int d = SupportClass(std::max(own, 0), PopCount(p.AttacksOn(other, m.to)));
-    const u32 flags = ThreatFlags(p, side, m.to, kindAfter, kind & kTypeMask);
-    const bool originAttacked = !drop && p.AttacksOn(other, m.from) != 0;
-    const bool originDefended = !drop && p.AttacksOn(side, m.from) != 0;
-    const bool capture = !drop && p.At(m.to) != kEmpty;
+    const int own = PopCount(p.AttacksOn(side, m.To())) - (drop ? 0 : 1);
+    const int d = SupportClass(std::max(own, 0), PopCount(p.AttacksOn(other, m.To())));
+    const u32 flags = ThreatFlags(p, side, m.To(), kindAfter, kind & kTypeMask);
+    const bool originAttacked = !drop && p.AttacksOn(other, m.From()) != 0;
+    const bool originDefended = !drop && p.AttacksOn(side, m.From()) != 0;
+    const bool capture = !drop && p.At(m.To()) != kEmpty;
     Situation s{0, DepthCap(flags, d, !drop, originAttacked, originDefended, kind), kind};
 
     if (inCheck) {
@@ -150,11 +150,11 @@ Situation Classify(const CShogiPosition& p, int side, bool inCheck, const ShogiI
         s.index = category + d * kKindSlot;
         return s;
     }
-    const int enemyKing = p.kingSquare[other], ownKing = p.kingSquare[side];
+    const Square enemyKing = p.KingSquare(other), ownKing = p.KingSquare(side);
     int category, k;
     if (drop) {
         category = (flags & kHitsKing) ? kCatDropCheck : flags ? kCatDropThreat : kCatDropQuiet;
-        k = DropNearness(kind, m.to, enemyKing, ownKing);
+        k = DropNearness(kind, m.To(), enemyKing, ownKing);
     } else {
         if (capture) {
             category = previous && previous->to == m.to ? kCatRecapture : kCatCapture;
@@ -165,7 +165,7 @@ Situation Classify(const CShogiPosition& p, int side, bool inCheck, const ShogiI
                        : flags               ? kCatThreat
                                              : kCatQuiet;
         }
-        k = BoardNearness(kind, m.from, m.to, enemyKing, ownKing);
+        k = BoardNearness(kind, m.From(), m.To(), enemyKing, ownKing);
     }
     s.index = category + (d + 6 * k) * kKindSlot;
     return s;

@@ -103,7 +103,7 @@ constexpr AttackKindTable kAttackKinds = MakeAttackKindTable();
 
 // Whether a square the piece reaches is near enough to the king for a
 // direct check, as it is or promoted; sliders always may be.
-bool MayCheckDirectly(int side, int sq, int kind, int king) {
+bool MayCheckDirectly(int side, Square sq, int kind, Square king) {
     // Rows toward the king in side's forward direction, columns either way.
     const int ahead = side == kSente ? SquareRow(sq) - SquareRow(king) : SquareRow(king) - SquareRow(sq);
     const int columns = std::abs(SquareColumn(sq) - SquareColumn(king));
@@ -120,8 +120,29 @@ bool MayCheckDirectly(int side, int sq, int kind, int king) {
     }
 }
 
+// A set of internal squares, one bit each.
+class SquareSet {
+public:
+    void Add(Square sq) { words_[sq >> 5] |= u32{1} << (sq & 31); }
+    bool Has(Square sq) const { return words_[sq >> 5] >> (sq & 31) & 1; }
+    // The squares in increasing order; returns how many.
+    int Write(u8* out) const {
+        int n = 0;
+        for (int w = 0; w < kWords; ++w) {
+            for (u32 bits = words_[w]; bits; bits &= bits - 1) {
+                out[n++] = static_cast<u8>(32 * w + LowestBit(bits));
+            }
+        }
+        return n;
+    }
+
+private:
+    static constexpr int kWords = (kLastSquare + 32) / 32;
+    u32 words_[kWords] = {};
+};
+
 template <typename Entry>
-void Put(Entry* list, int& n, int from, int to, int promote) {
+void Put(Entry* list, int& n, int from, Square to, int promote) {
     ShogiInternalMove& m = list[n++].move;
     m.from = static_cast<u8>(from);
     m.to = static_cast<u8>(to);
@@ -143,7 +164,7 @@ public:
     void BoardMoves() {
         for (int row = 0; row < 9; ++row) {
             for (int column = 0; column < 9; ++column) {
-                int sq = MakeSquare(row, column);
+                Square sq = MakeSquare(row, column);
                 int code = p_.At(sq);
                 if (!kOwnPieces.own[side_][code & (kPieceCodes - 1)]) continue;
                 if (PieceKind(code) == kKing) KingMoves(sq);
@@ -155,17 +176,16 @@ public:
     // The board moves that check the king on king, in BoardMoves' order,
     // for a side whose opponent is not in check: a piece that may uncover
     // a check has every move tested, the others only their destinations.
-    void BoardChecks(int king) {
+    void BoardChecks(Square king) {
         u16 kinds[kBoardSize] = {};
         MarkCheckSquares(king, kinds);
         u8 pieces[kSquareCount];
-        u8 uncovering[kDirections];
-        int uncoveringCount = 0;
-        const int count = CheckingPieces(king, pieces, uncovering, uncoveringCount);
+        SquareSet uncovering;
+        const int count = CheckingPieces(king, pieces, uncovering);
         for (int i = 0; i < count; ++i) {
-            const int sq = pieces[i];
+            const Square sq = Square{pieces[i]};
             const int kind = PieceKind(p_.At(sq));
-            if (std::find(uncovering, uncovering + uncoveringCount, sq) != uncovering + uncoveringCount) {
+            if (uncovering.Has(sq)) {
                 const int first = n_;
                 checkKinds_ = nullptr;
                 if (kind == kKing) KingMoves(sq);
@@ -186,7 +206,7 @@ public:
         int emptyCount = 0;
         for (int row = 0; row < 9; ++row) {
             for (int column = 0; column < 9; ++column) {
-                const int sq = MakeSquare(row, column);
+                const Square sq = MakeSquare(row, column);
                 if (p_.At(sq) == kEmpty) empty[emptyCount++] = static_cast<u8>(sq);
             }
         }
@@ -194,7 +214,7 @@ public:
             if (!p_.HandOf(side_, type)) continue;
             const u16 dead = kStayRows.rows[kEntryFamily][side_][type];
             for (int i = 0; i < emptyCount; ++i) {
-                if (!(dead & Row(SquareRow(empty[i])))) Put(list_, n_, kFromDrop + type, empty[i], 0);
+                if (!(dead & Row(SquareRow(Square{empty[i]})))) Put(list_, n_, kFromDrop + type, Square{empty[i]}, 0);
             }
         }
     }
@@ -202,7 +222,7 @@ public:
     // defendedDropsOnly: drop between king and checker only where side
     // already attacks (the quiescence search's evasions).
     void Evasions(bool defendedDropsOnly) {
-        const int king = p_.kingSquare[side_];
+        const Square king = p_.KingSquare(side_);
         if (!IsBoardSquare(king)) return;
         KingMoves(king);
         const int kingIdx = BoardIndex(king);
@@ -210,38 +230,38 @@ public:
         if (checkers == 0 || (checkers & (checkers - 1))) return;  // double check: king only
         const int bit = LowestBit(checkers);
         if (bit < static_cast<int>(kSlideBitShift)) {
-            BlockingMoves(king - kDirectionOffset[bit]);
+            BlockingMoves(Square{king - kDirectionOffset[bit]});
             return;
         }
         const int d = bit - kSlideBitShift;
         const int step = kDirectionOffset[d];
         int idx = kingIdx - step;
         while (p_.board[idx] == kEmpty) idx -= step;
-        BlockingMoves(idx - kBoardOrigin);
+        BlockingMoves(IndexSquare(idx));
         for (idx += step; idx != kingIdx; idx += step) {
-            int sq = idx - kBoardOrigin;
+            Square sq = IndexSquare(idx);
             BlockingMoves(sq);
             if (!defendedDropsOnly || own_[idx]) InterposingDrops(sq);
         }
     }
 
-    void BlockingMoves(int target) {
+    void BlockingMoves(Square target) {
         const int targetIdx = BoardIndex(target);
         if (!kTargets.ok[side_][p_.board[targetIdx] & (kPieceCodes - 1)]) return;
         const u32 word = own_[targetIdx];
         for (u32 steps = word & kStepBitsMask; steps; steps &= steps - 1) {
-            int from = target - kDirectionOffset[LowestBit(steps)];
+            Square from = Square{target - kDirectionOffset[LowestBit(steps)]};
             Block(from, target);
         }
         for (u32 slides = word >> kSlideBitShift; slides; slides &= slides - 1) {
             const int step = kDirectionOffset[LowestBit(slides)];
             int idx = targetIdx - step;
             while (p_.board[idx] == kEmpty) idx -= step;
-            Block(idx - kBoardOrigin, target);
+            Block(IndexSquare(idx), target);
         }
     }
 
-    void InterposingDrops(int target) {
+    void InterposingDrops(Square target) {
         if (p_.At(target) != kEmpty) return;
         const u16 row = Row(SquareRow(target));
         if (p_.hands[side_][0] && !(kStayRows.rows[kEntryFamily][side_][kPawn] & row) &&
@@ -260,7 +280,7 @@ private:
     // king: by a step onto it, or by a slide over empty squares. The
     // opponent is not in check, so the square a piece leaves never lies
     // between.
-    void MarkCheckSquares(int king, u16* kinds) const {
+    void MarkCheckSquares(Square king, u16* kinds) const {
         const int kingIdx = BoardIndex(king);
         for (int d = 0; d < kDirectionsWithJumps; ++d) {
             const int idx = kingIdx - kDirectionOffset[d];
@@ -280,47 +300,44 @@ private:
     // Squares of side's pieces that can have a checking move, in square
     // order: the steppers near enough to the king, every slider, and the
     // first piece on each of the king's lines, which uncovers a check when
-    // one of side's sliders stands behind it (those also go to uncovering).
-    // A piece further along a line uncovers nothing.
-    int CheckingPieces(int king, u8* out, u8* uncovering, int& uncoveringCount) const {
-        int n = 0;
+    // one of side's sliders stands behind it (those are also marked in
+    // uncovering). A piece further along a line uncovers nothing. The
+    // squares are gathered in a set by internal square, which gives the
+    // order without a sort and takes a piece found twice once.
+    int CheckingPieces(Square king, u8* out, SquareSet& uncovering) const {
+        SquareSet found;
         const int row = SquareRow(king), column = SquareColumn(king);
         const int top = std::max(0, side_ == kSente ? row - 2 : row - 4);
         const int bottom = std::min(8, side_ == kSente ? row + 4 : row + 2);
         const int left = std::max(0, column - 2), right = std::min(8, column + 2);
-        auto inBox = [&](int sq) {
-            return SquareRow(sq) >= top && SquareRow(sq) <= bottom && SquareColumn(sq) >= left &&
-                   SquareColumn(sq) <= right;
-        };
         auto own = [&](int code) { return kOwnPieces.own[side_][code & (kPieceCodes - 1)]; };
         for (int r = top; r <= bottom; ++r) {
             for (int c = left; c <= right; ++c) {
                 const int code = p_.At(MakeSquare(r, c));
-                if (own(code) && !IsSliderKind(PieceKind(code))) out[n++] = static_cast<u8>(MakeSquare(r, c));
+                if (own(code) && !IsSliderKind(PieceKind(code))) found.Add(MakeSquare(r, c));
             }
         }
         for (const ShogiSliderRecord& slider : p_.sliders) {
-            if (slider.square != kNoSquare && slider.side == side_) out[n++] = slider.square;
+            if (slider.square != kNoSquare && slider.side == side_) found.Add(Square{slider.square});
         }
         for (int d = 0; d < kDirections; ++d) {
             const int step = kDirectionOffset[d];
-            int sq = king + step;
+            Square sq = Square{king + step};
             while (p_.At(sq) == kEmpty) sq += step;
             const int code = p_.At(sq);
             if (!own(code)) continue;
-            if (p_.AttacksOn(side_, sq) & SlideBit(d ^ 4)) uncovering[uncoveringCount++] = static_cast<u8>(sq);
-            if (!IsSliderKind(PieceKind(code)) && !inBox(sq)) out[n++] = static_cast<u8>(sq);
+            if (p_.AttacksOn(side_, sq) & SlideBit(d ^ 4)) uncovering.Add(sq);
+            if (!IsSliderKind(PieceKind(code))) found.Add(sq);
         }
-        std::sort(out, out + n);
-        return n;
+        return found.Write(out);
     }
 
-    bool Checks(int to, int kind) const {
+    bool Checks(Square to, int kind) const {
         return !kChecks || !checkKinds_ || (checkKinds_[BoardIndex(to)] >> kind & 1);
     }
 
     // One destination of a board move, by the emission rule.
-    void Emit(int from, int to, int kind) {
+    void Emit(Square from, Square to, int kind) {
         // Most destinations of a writer of checks check neither way.
         if (kChecks && checkKinds_ &&
             !(checkKinds_[BoardIndex(to)] & (1u << kind | 1u << (kind | kPromotedBit)))) {
@@ -336,7 +353,7 @@ private:
         }
     }
 
-    void PieceDestinations(int sq, int kind) {
+    void PieceDestinations(Square sq, int kind) {
         const ShogiPieceMoves& moves = PieceMoves(side_, kind);
         const int idx = BoardIndex(sq);
         const int pin = p_.pins[side_][idx];
@@ -347,7 +364,7 @@ private:
             for (int t = idx + step;; t += step) {
                 const u8 code = p_.board[t];
                 if (!kTargets.ok[side_][code & (kPieceCodes - 1)]) break;
-                Emit(sq, t - kBoardOrigin, kind);
+                Emit(sq, IndexSquare(t), kind);
                 if (code != kEmpty) break;
             }
         }
@@ -355,28 +372,28 @@ private:
             // A knight's jump (index 8 and up) is never along the pin.
             if (pin && *d != along && *d != (along ^ 4)) continue;
             const int t = idx + kDirectionOffset[*d];
-            if (kTargets.ok[side_][p_.board[t] & (kPieceCodes - 1)]) Emit(sq, t - kBoardOrigin, kind);
+            if (kTargets.ok[side_][p_.board[t] & (kPieceCodes - 1)]) Emit(sq, IndexSquare(t), kind);
         }
     }
 
     // The king may not step onto an attacked square, nor away from a
     // checking slider along its line: the square behind the king is not
     // marked attacked while the king itself blocks the ray.
-    void KingMoves(int sq) {
+    void KingMoves(Square sq) {
         const int idx = BoardIndex(sq);
         const u32 onKing = enemy_[idx];
         for (int d = 0; d < kDirections; ++d) {
             const int t = idx + kDirectionOffset[d];
             if (kTargets.ok[side_][p_.board[t] & (kPieceCodes - 1)] && enemy_[t] == 0 &&
                 !(onKing & SlideBit(d))) {
-                Put(list_, n_, sq, t - kBoardOrigin, 0);
+                Put(list_, n_, sq, IndexSquare(t), 0);
             }
         }
     }
 
     // A pinned piece can neither take a lone checker nor step between it and
     // the king, so pinned pieces are left out.
-    void Block(int from, int target) {
+    void Block(Square from, Square target) {
         const int code = p_.At(from);
         if (PieceKind(code) == kKing || p_.PinOf(side_, from)) return;
         Emit(from, target, PieceKind(code));
@@ -387,7 +404,7 @@ private:
         for (int column = 0; column < 9; ++column) {
             if (PawnInColumn(column)) continue;
             for (int row = firstRow; row <= lastRow; ++row) {
-                int sq = MakeSquare(row, column);
+                Square sq = MakeSquare(row, column);
                 if (p_.At(sq) == kEmpty && PawnDropAllowed(sq)) Put(list_, n_, kFromDrop + kPawn, sq, 0);
             }
         }
@@ -395,8 +412,8 @@ private:
 
     bool PawnInColumn(int column) const { return ::PawnInColumn(p_, side_, column); }
 
-    bool PawnDropAllowed(int sq) const {
-        const int front = side_ == kSente ? sq - 16 : sq + 16;
+    bool PawnDropAllowed(Square sq) const {
+        const Square front = Square{side_ == kSente ? sq - 16 : sq + 16};
         return p_.At(front) != MakePiece(side_ ^ 1, kKing) || !p_.IsPawnDropMate(side_);
     }
 
@@ -438,7 +455,7 @@ int CShogiPosition::GenerateBoardMoves(int side, ShogiMoveEntry* list) const {
 }
 
 int CShogiPosition::GenerateBoardChecks(int side, ShogiMoveEntry* list) const {
-    const int king = kingSquare[side ^ 1];
+    const Square king = KingSquare(side ^ 1);
     if (!IsBoardSquare(king)) return 0;
     // Only a position that cannot arise in play has the opponent in check.
     if (AttacksOn(side, king)) return FilterCheckingMoves(side, list, GenerateBoardMoves(side, list));
@@ -459,13 +476,13 @@ int CShogiPosition::GenerateEvasions(int side, ShogiMoveEntry* list) const {
     return w.Count();
 }
 
-int CShogiPosition::GenerateBlockingMoves(int side, int target, ShogiMoveEntry* list) const {
+int CShogiPosition::GenerateBlockingMoves(int side, Square target, ShogiMoveEntry* list) const {
     EntryWriter w(*this, side, list);
     w.BlockingMoves(target);
     return w.Count();
 }
 
-int CShogiPosition::GenerateInterposingDrops(int side, int target, ShogiMoveEntry* list) const {
+int CShogiPosition::GenerateInterposingDrops(int side, Square target, ShogiMoveEntry* list) const {
     EntryWriter w(*this, side, list);
     w.InterposingDrops(target);
     return w.Count();
@@ -497,13 +514,13 @@ int CShogiPosition::GenerateEvasionsScored(int side, ShogiScoredMove* list) cons
     return w.Count();
 }
 
-int CShogiPosition::GenerateBlockingMovesScored(int side, int target, ShogiScoredMove* list) const {
+int CShogiPosition::GenerateBlockingMovesScored(int side, Square target, ShogiScoredMove* list) const {
     ScoredWriter w(*this, side, list);
     w.BlockingMoves(target);
     return w.Count();
 }
 
-int CShogiPosition::GenerateInterposingDropsScored(int side, int target,
+int CShogiPosition::GenerateInterposingDropsScored(int side, Square target,
                                                     ShogiScoredMove* list) const {
     ScoredWriter w(*this, side, list);
     w.InterposingDrops(target);

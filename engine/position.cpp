@@ -22,7 +22,7 @@ u64 ComputeHash(const u8 board[kBoardSize]) {
     u64 hash = 0;
     for (int row = 0; row < 9; ++row) {
         for (int column = 0; column < 9; ++column) {
-            int sq = MakeSquare(row, column);
+            Square sq = MakeSquare(row, column);
             hash ^= ZobristKey(sq, board[BoardIndex(sq)]);
         }
     }
@@ -44,12 +44,6 @@ void PackHands(const u8 counts[kHandTypes], u32& word0, u32& word1) {
 
 void UnpackHands(u32 word0, u32 word1, u8 counts[kHandTypes]) {
     for (int t = 0; t < kHandTypes; ++t) counts[t] = static_cast<u8>(HandCount(word0, word1, t));
-}
-
-int HandCount(u32 word0, u32 word1, int type) {
-    if (type == kPawn) return BitLength(word0);
-    if (type < 1 || type >= kHandTypes) return 0;
-    return BitLength((word1 >> (4 * type + 4)) & 15);
 }
 
 // ---------------------------------------------------------------------------
@@ -74,7 +68,7 @@ int CShogiPosition::TakeSliderRecord(int kind) {
     return last;
 }
 
-int CShogiPosition::FindSliderRecord(int sq, int kind) const {
+int CShogiPosition::FindSliderRecord(Square sq, int kind) const {
     int first, last;
     if (!SliderRecordRange(kind, first, last)) return -1;
     for (int i = first; i <= last; ++i) {
@@ -90,20 +84,20 @@ void CShogiPosition::FreeSliderRecords() {
 // ---------------------------------------------------------------------------
 // Rays and single pieces
 
-int CShogiPosition::RayEnd(int sq, int d) const {
+int CShogiPosition::RayEnd(Square sq, int d) const {
     const int step = kDirectionOffset[d];
     int idx = BoardIndex(sq) + step;
     while (board[idx] == kEmpty) idx += step;
     return idx;
 }
 
-int CShogiPosition::RayLength(int sq, int d) const {
+int CShogiPosition::RayLength(Square sq, int d) const {
     int end = RayEnd(sq, d);
     int length = (end - BoardIndex(sq)) / kDirectionOffset[d];
     return board[end] == kWall ? length - 1 : length;
 }
 
-int CShogiPosition::MarkRay(int side, int sq, int d) {
+int CShogiPosition::MarkRay(int side, Square sq, int d) {
     const int step = kDirectionOffset[d];
     const u32 bit = SlideBit(d);
     u32* words = attacks[side];
@@ -114,7 +108,7 @@ int CShogiPosition::MarkRay(int side, int sq, int d) {
     return board[idx] == kWall ? length - 1 : length;
 }
 
-int CShogiPosition::ClearRay(int side, int sq, int d) {
+int CShogiPosition::ClearRay(int side, Square sq, int d) {
     const int step = kDirectionOffset[d];
     const u32 keep = ~SlideBit(d);
     u32* words = attacks[side];
@@ -125,7 +119,7 @@ int CShogiPosition::ClearRay(int side, int sq, int d) {
     return board[idx] == kWall ? length - 1 : length;
 }
 
-void CShogiPosition::AddPieceAttacks(int side, int sq, int kind) {
+void CShogiPosition::AddPieceAttacks(int side, Square sq, int kind) {
     const ShogiPieceMoves& moves = PieceMoves(side, kind);
     if (moves.slides[0] != kListEnd) {
         ShogiSliderRecord& record = sliders[TakeSliderRecord(kind)];
@@ -144,7 +138,7 @@ void CShogiPosition::AddPieceAttacks(int side, int sq, int kind) {
     if ((kind & kPieceKindMask) == kKing) kingSquare[side] = static_cast<u8>(sq);
 }
 
-u32 CShogiPosition::PieceAttackBits(int side, int kind, int from, int target) const {
+u32 CShogiPosition::PieceAttackBits(int side, int kind, Square from, Square target) const {
     const ShogiPieceMoves& moves = PieceMoves(side, kind);
     u32 bits = 0;
     int d = DirectionBetween(from, target);
@@ -187,7 +181,7 @@ void CShogiPosition::ComputeAttacks(int side) {
     }
     for (int row = 0; row < 9; ++row) {
         for (int column = 0; column < 9; ++column) {
-            int sq = MakeSquare(row, column);
+            Square sq = MakeSquare(row, column);
             int code = At(sq);
             if (IsPieceCode(code) && PieceSide(code) == side) {
                 AddPieceAttacks(side, sq, PieceKind(code));
@@ -200,7 +194,7 @@ void CShogiPosition::UpdatePins(u32 mask) {
     for (int side = 0; side < 2; ++side) {
         u32 directions = (mask >> (16 * side)) & 0xFF;
         if (directions == 0xFF) std::memset(pins[side], 0, sizeof pins[side]);
-        int king = kingSquare[side];
+        Square king = KingSquare(side);
         if (!IsBoardSquare(king)) continue;
         for (; directions; directions &= directions - 1) {
             RescanPin(side, king, LowestBit(directions));
@@ -208,7 +202,7 @@ void CShogiPosition::UpdatePins(u32 mask) {
     }
 }
 
-void CShogiPosition::RescanPin(int side, int king, int d) {
+void CShogiPosition::RescanPin(int side, Square king, int d) {
     const int step = -kDirectionOffset[d];
     const u32* enemy = attacks[side ^ 1];
     u8* map = pins[side];
@@ -224,7 +218,7 @@ void CShogiPosition::RescanPin(int side, int king, int d) {
 }
 
 bool CShogiPosition::IsInCheck(int side) const {
-    int king = kingSquare[side];
+    Square king = KingSquare(side);
     if (!IsBoardSquare(king)) return false;
     return AttacksOn(side ^ 1, king) != 0;
 }
@@ -258,7 +252,7 @@ void CShogiPosition::Flip(CShogiPosition& dst) const {
     std::memset(turned, kWall, sizeof turned);
     for (int row = 0; row < 9; ++row) {
         for (int column = 0; column < 9; ++column) {
-            int sq = MakeSquare(row, column);
+            Square sq = MakeSquare(row, column);
             u8 code = At(sq);
             turned[BoardIndex(RotateSquare(sq))] = IsPieceCode(code) ? code ^ kGoteBit : code;
         }

@@ -162,7 +162,7 @@ inline int PopCount(u32 x) {
 // The direction whose offset leads from internal square a toward b along a
 // row, column or diagonal; -1 when they are not aligned, equal, or either is
 // not a square (a missing king's kNoSquare among them).
-inline int DirectionBetween(int a, int b) {
+inline int DirectionBetween(Square a, Square b) {
     if (!IsBoardSquare(a) || !IsBoardSquare(b)) return -1;
     return kDirectionTable.direction[SquareRow(b) - SquareRow(a) + 8]
                                     [SquareColumn(b) - SquareColumn(a) + 8];
@@ -181,8 +181,13 @@ constexpr int kMaxPackedPieces = 4;
 
 void PackHands(const u8 counts[kHandTypes], u32& word0, u32& word1);
 void UnpackHands(u32 word0, u32 word1, u8 counts[kHandTypes]);
-// 0 for a type outside 0..6.
-int HandCount(u32 word0, u32 word1, int type);
+// 0 for a type outside 0..6. Inline: the drop generators ask it for every
+// type at every node.
+inline int HandCount(u32 word0, u32 word1, int type) {
+    if (type == kPawn) return BitLength(word0);
+    if (type < 1 || type >= kHandTypes) return 0;
+    return BitLength((word1 >> (4 * type + 4)) & 15);
+}
 
 // ---------------------------------------------------------------------------
 // Slider records
@@ -218,10 +223,12 @@ public:
     ShogiSliderRecord sliders[kSliderRecords];
 
     // --- squares
-    u8 At(int sq) const { return board[BoardIndex(sq)]; }
-    void Put(int sq, u8 code) { board[BoardIndex(sq)] = code; }
-    u32 AttacksOn(int side, int sq) const { return attacks[side][BoardIndex(sq)]; }
-    u8 PinOf(int side, int sq) const { return pins[side][BoardIndex(sq)]; }
+    PieceCode At(Square sq) const { return PieceCode{board[BoardIndex(sq)]}; }
+    void Put(Square sq, PieceCode code) { board[BoardIndex(sq)] = code; }
+    u32 AttacksOn(int side, Square sq) const { return attacks[side][BoardIndex(sq)]; }
+    u8 PinOf(int side, Square sq) const { return pins[side][BoardIndex(sq)]; }
+    // kNoSquare without a king.
+    Square KingSquare(int side) const { return Square{kingSquare[side]}; }
     int HandOf(int side, int type) const { return HandCount(hands[side][0], hands[side][1], type); }
 
     // --- set-up; each returns 0 on success
@@ -251,10 +258,10 @@ public:
     bool IsInCheck(int side) const;
 
     // Board index of the first non-empty byte (piece or wall) after sq along d.
-    int RayEnd(int sq, int d) const;
+    int RayEnd(Square sq, int d) const;
     // The bits that a piece of side and kind standing on from would add to
     // the attack word at square target on the current board.
-    u32 PieceAttackBits(int side, int kind, int from, int target) const;
+    u32 PieceAttackBits(int side, int kind, Square from, Square target) const;
 
     // --- move generation
     // Every generator appends moves of side to the caller's list, which must
@@ -275,8 +282,8 @@ public:
     // For a side in check.
     int GenerateEvasions(int side, ShogiMoveEntry* list) const;
     // Board moves onto target by pieces neither pinned nor the king.
-    int GenerateBlockingMoves(int side, int target, ShogiMoveEntry* list) const;
-    int GenerateInterposingDrops(int side, int target, ShogiMoveEntry* list) const;
+    int GenerateBlockingMoves(int side, Square target, ShogiMoveEntry* list) const;
+    int GenerateInterposingDrops(int side, Square target, ShogiMoveEntry* list) const;
     int GenerateCheckingDrops(int side, ShogiMoveEntry* list) const;
     // Keeps, in order and in place, the n moves of side that check the
     // opponent's king; returns how many are kept.
@@ -294,8 +301,8 @@ public:
     int GenerateBoardMovesScored(int side, ShogiScoredMove* list) const;
     int GenerateDropsScored(int side, ShogiScoredMove* list) const;
     int GenerateEvasionsScored(int side, ShogiScoredMove* list) const;
-    int GenerateBlockingMovesScored(int side, int target, ShogiScoredMove* list) const;
-    int GenerateInterposingDropsScored(int side, int target, ShogiScoredMove* list) const;
+    int GenerateBlockingMovesScored(int side, Square target, ShogiScoredMove* list) const;
+    int GenerateInterposingDropsScored(int side, Square target, ShogiScoredMove* list) const;
 
     // --- making and unmaking moves
     // Neither checks legality. A special move (from 250 up) changes nothing
@@ -307,10 +314,10 @@ public:
     void UndoMove(int side, const ShogiUndoInfo& undo);
     // A piece of side and kind now stands on sq (the board already holds
     // it): the rays through sq end there, the piece adds its attacks.
-    void AddAttacks(int side, int sq, int kind, u32& pinMask);
+    void AddAttacks(int side, Square sq, int kind, u32& pinMask);
     // The piece of side on sq is about to leave it (the board still holds
     // it): its attacks go, the rays that it blocked run on through sq.
-    void RemoveAttacks(int side, int sq, u32& pinMask);
+    void RemoveAttacks(int side, Square sq, u32& pinMask);
 
 private:
     // --- the incremental updates' building blocks
@@ -318,33 +325,33 @@ private:
     void TakeBackMove(int side, const ShogiUndoInfo& undo);
     // Squares a slider on sq attacks along d: the empty ones and the first
     // occupied one unless it is the wall.
-    int RayLength(int sq, int d) const;
+    int RayLength(Square sq, int d) const;
     // Sets (or clears) side's slide bit of d on every index after sq along d
     // up to and including the first non-empty one; returns RayLength.
-    int MarkRay(int side, int sq, int d);
-    int ClearRay(int side, int sq, int d);
+    int MarkRay(int side, Square sq, int d);
+    int ClearRay(int side, Square sq, int d);
     // The attacks of a piece of side and kind newly standing on sq: a slider
     // record and slide bits for each ray, step bits, and the king square.
-    void AddPieceAttacks(int side, int sq, int kind);
+    void AddPieceAttacks(int side, Square sq, int kind);
     // The attacks of a piece of side and kind on sq go away, with its
     // slider record and, for a king, its king square.
-    void RemovePieceAttacks(int side, int sq, int kind);
+    void RemovePieceAttacks(int side, Square sq, int kind);
     // First free record of the kind's range, else the range's last record.
     int TakeSliderRecord(int kind);
     // Record of the slider on sq within its kind's range, or -1.
-    int FindSliderRecord(int sq, int kind) const;
+    int FindSliderRecord(Square sq, int kind) const;
     void FreeSliderRecords();
     // Rescans one direction of side's king, which must be on the board.
-    void RescanPin(int side, int king, int d);
+    void RescanPin(int side, Square king, int d);
     // Sliders whose rays end on sq see through it (sq is, or is about to
     // be, empty) or stop on it (sq is, or is about to be, occupied). The
     // content of sq itself is not read.
-    void OpenSquare(int sq);
-    void CloseSquare(int sq);
+    void OpenSquare(Square sq);
+    void CloseSquare(Square sq);
     // UpdatePins mask bits of the king directions on which sq lies.
-    u32 PinDirections(int sq) const;
+    u32 PinDirections(Square sq) const;
     // Those of a board move of side's piece of kind.
-    u32 MovePinDirections(int side, int kind, int from, int to) const;
+    u32 MovePinDirections(int side, int kind, Square from, Square to) const;
 };
 
 static_assert(std::is_trivially_copyable<CShogiPosition>::value, "copied as one block");

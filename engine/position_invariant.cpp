@@ -6,9 +6,9 @@
 
 namespace {
 
-std::string SquareName(int sq) {
+std::string SquareName(Square sq) {
     char text[48];
-    std::snprintf(text, sizeof text, "%d%d(sq %d)", SquareColumn(sq) + 1, SquareRow(sq) + 1, sq);
+    std::snprintf(text, sizeof text, "%d%d(sq %d)", SquareColumn(sq) + 1, SquareRow(sq) + 1, static_cast<int>(sq));
     return text;
 }
 
@@ -28,12 +28,12 @@ std::vector<std::string> SliderSet(const CShogiPosition& p) {
         const ShogiSliderRecord& r = p.sliders[i];
         if (r.square == kNoSquare) continue;
         int rays = 4;
-        if (IsBoardSquare(r.square) && IsPieceCode(p.At(r.square))) {
-            const ShogiPieceMoves& moves = PieceMoves(r.side, p.At(r.square));
+        if (IsBoardSquare(Square{r.square}) && IsPieceCode(p.At(Square{r.square}))) {
+            const ShogiPieceMoves& moves = PieceMoves(r.side, p.At(Square{r.square}));
             for (rays = 0; rays < 4 && moves.slides[rays] != kListEnd; ++rays) {
             }
         }
-        std::string line = std::string(kRange[i]) + " on " + SquareName(r.square) + " side " +
+        std::string line = std::string(kRange[i]) + " on " + SquareName(Square{r.square}) + " side " +
                            std::to_string(r.side) + " rays";
         for (int k = 0; k < rays; ++k) line += " " + std::to_string(r.rays[k]);
         set.push_back(line);
@@ -54,7 +54,7 @@ std::string Expected(const std::string& what, const std::string& expected, const
 
 std::string SquaresDifference(const CShogiPosition& expected, const CShogiPosition& actual, int side) {
     for (int i = 0; i < kSquareCount; ++i) {
-        const int sq = NthSquare(i);
+        const Square sq = NthSquare(i);
         if (expected.AttacksOn(side, sq) != actual.AttacksOn(side, sq)) {
             return Expected("attack word of side " + std::to_string(side) + " on " + SquareName(sq),
                             Hex(expected.AttacksOn(side, sq)), Hex(actual.AttacksOn(side, sq)));
@@ -87,10 +87,10 @@ std::string PositionDifference(const CShogiPosition& expected, const CShogiPosit
     }
     if (expected.hash != actual.hash) return Expected("hash", Hex(expected.hash), Hex(actual.hash));
     for (int side = 0; side < 2; ++side) {
-        if (expected.kingSquare[side] != actual.kingSquare[side]) {
+        if (expected.KingSquare(side) != actual.KingSquare(side)) {
             return Expected("king square of side " + std::to_string(side),
-                            std::to_string(expected.kingSquare[side]),
-                            std::to_string(actual.kingSquare[side]));
+                            std::to_string(expected.KingSquare(side)),
+                            std::to_string(actual.KingSquare(side)));
         }
         const std::string squares = SquaresDifference(expected, actual, side);
         if (!squares.empty()) return squares;

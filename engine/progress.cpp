@@ -36,7 +36,7 @@ i32 Clamp(i32 v) { return v < 0 ? 0 : v > kMaxProgress ? kMaxProgress : v; }
 // Squares around the opponent's king that side attacks; the wall bytes
 // count too, so a king on the edge is not safer for having fewer squares.
 i32 KingNeighbourProgress(const CShogiPosition& position, int side) {
-    const int king = position.kingSquare[side ^ 1];
+    const Square king = position.KingSquare(side ^ 1);
     if (!IsBoardSquare(king)) return 0;
     const u32* words = position.attacks[side];
     i32 progress = 0;
@@ -51,7 +51,7 @@ i32 KingNeighbourProgress(const CShogiPosition& position, int side) {
 void ComputeProgress(const CShogiPosition& position, i32& againstFirst, i32& againstSecond) {
     i32 progress[2] = {kStartProgress, kStartProgress};
     for (int i = 0; i < kSquareCount; ++i) {
-        const int sq = NthSquare(i);
+        const Square sq = NthSquare(i);
         const int code = position.At(sq);
         if (!IsPieceCode(code)) continue;
         const int side = PieceSide(code);

@@ -58,7 +58,7 @@ i32 CShogiSearchWorker::Quiescence(int side, i32 q, i32 alpha, i32 beta, int& pv
         PushMove(move);
         if (q + 2 * kOnePly >= qbound_) {
             value = g + EvaluateKingSafety(position_, *params_, side, threat_) -
-                    SearchRecaptures(other, move.move.to, childLength);
+                    SearchRecaptures(other, move.move.To(), childLength);
         } else {
             value = g - Quiescence(other, q + kOnePly, g - beta, g - alpha, childLength);
         }
@@ -76,7 +76,7 @@ i32 CShogiSearchWorker::Quiescence(int side, i32 q, i32 alpha, i32 beta, int& pv
     return best;
 }
 
-i32 CShogiSearchWorker::SearchRecaptures(int side, int square, int& pvLength) {
+i32 CShogiSearchWorker::SearchRecaptures(int side, Square square, int& pvLength) {
     ++totalNodes_;
     pvLength = 0;
     if (ply_ >= stride_ - 1) return 0;
@@ -90,7 +90,7 @@ i32 CShogiSearchWorker::SearchRecaptures(int side, int square, int& pvLength) {
     const i32 g = EvaluateMoveDelta(position_, *params_, kr_, side, threat_, capture.move, undo);
     PushMove(capture);
     int childLength;
-    const i32 v = SearchRecaptures(side ^ 1, capture.move.to, childLength);
+    const i32 v = SearchRecaptures(side ^ 1, capture.move.To(), childLength);
     Pop();
     position_.UndoMove(side, undo);
     const i32 value = g - v;

@@ -3,13 +3,13 @@
 namespace {
 
 u8 ExternalFrom(u8 from) {
-    if (from < kFromDrop) return static_cast<u8>(InternalToExternal(from));
+    if (from < kFromDrop) return static_cast<u8>(InternalToExternal(Square{from}));
     if (from <= kFromLastDrop) return from;
     return kFromResign;
 }
 
 u8 InternalFrom(u8 from) {
-    if (from < kFromDrop) return static_cast<u8>(ExternalToInternal(from));
+    if (from < kFromDrop) return static_cast<u8>(ExternalToInternal(ExtSquare{from}));
     if (from <= kFromLastDrop) return from;
     return kFromResign;
 }
@@ -18,13 +18,13 @@ u8 InternalFrom(u8 from) {
 
 void ConvertMoveToExternal(ShogiMove& out, const ShogiInternalMove& in) {
     out.from = ExternalFrom(in.from);
-    out.to = static_cast<u8>(InternalToExternal(in.to));
+    out.to = static_cast<u8>(InternalToExternal(in.To()));
     out.promote = in.promote;
 }
 
 void ConvertMoveToInternal(ShogiInternalMove& out, const ShogiMove& in) {
     out.from = InternalFrom(in.from);
-    out.to = static_cast<u8>(ExternalToInternal(in.to));
+    out.to = static_cast<u8>(ExternalToInternal(ExtSquare{in.to}));
     out.promote = in.promote;
 }
 

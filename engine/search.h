@@ -129,7 +129,7 @@ public:
     i32 AlphaBeta(int side, i32 d0, i32 depth, i32 alpha, i32 beta,
                   const ShogiInternalMove* hint, int& pvLength, i32 recaptureThreshold);
     i32 Quiescence(int side, i32 q, i32 alpha, i32 beta, int& pvLength);
-    i32 SearchRecaptures(int side, int square, int& pvLength);
+    i32 SearchRecaptures(int side, Square square, int& pvLength);
 
     bool ShouldStop(double limitSeconds);
     double ElapsedSeconds() const;

@@ -68,7 +68,7 @@ std::string FormatSfen(const CShogiPosition& position, int side) {
         if (row > 0) text += '/';
         int empty = 0;
         for (int column = 8; column >= 0; --column) {
-            const u8 code = position.At(MakeSquare(row, column));
+            const PieceCode code = position.At(MakeSquare(row, column));
             if (!IsPieceCode(code)) {
                 ++empty;
                 continue;

@@ -38,19 +38,48 @@ constexpr int kSquareCount = 81;
 constexpr int kLastSquare = 136;
 constexpr u8 kNoSquare = 255;
 
-constexpr int SquareRow(int sq) { return sq >> 4; }
-constexpr int SquareColumn(int sq) { return sq & 15; }
-constexpr int MakeSquare(int row, int column) { return row * 16 + column; }
-constexpr int RotateSquare(int sq) { return kLastSquare - sq; }
-constexpr int BoardIndex(int sq) { return sq + kBoardOrigin; }
+// The two square encodings and the piece code are distinct types: each is
+// made from an int only by naming it, so one cannot be passed where another
+// is expected, and each reads back as a plain number for arithmetic and
+// table indexing. They are the size of the number and cost nothing.
+class Square {
+public:
+    Square() = default;
+    explicit constexpr Square(int sq) : sq_(sq) {}
+    constexpr operator int() const { return sq_; }
+    // A step along a direction's offset; the caller knows where it ends.
+    constexpr Square& operator+=(int offset) { sq_ += offset; return *this; }
+    constexpr Square& operator-=(int offset) { sq_ -= offset; return *this; }
+
+private:
+    int sq_;
+};
+
+class ExtSquare {
+public:
+    ExtSquare() = default;
+    explicit constexpr ExtSquare(int ext) : ext_(ext) {}
+    constexpr operator int() const { return ext_; }
+
+private:
+    int ext_;
+};
+
+constexpr int SquareRow(Square sq) { return sq >> 4; }
+constexpr int SquareColumn(Square sq) { return sq & 15; }
+constexpr Square MakeSquare(int row, int column) { return Square{row * 16 + column}; }
+constexpr Square RotateSquare(Square sq) { return Square{kLastSquare - sq}; }
+constexpr int BoardIndex(Square sq) { return sq + kBoardOrigin; }
+constexpr Square IndexSquare(int idx) { return Square{idx - kBoardOrigin}; }
+// Any number may be asked, a step off the board among them.
 constexpr bool IsBoardSquare(int sq) {
-    return sq >= 0 && sq <= kLastSquare && SquareRow(sq) < 9 && SquareColumn(sq) < 9;
+    return sq >= 0 && sq <= kLastSquare && (sq >> 4) < 9 && (sq & 15) < 9;
 }
-constexpr int ExternalToInternal(int ext) { return ext / 9 * 16 + ext % 9; }
-constexpr int InternalToExternal(int sq) { return (sq >> 4) * 9 + (sq & 15); }
+constexpr Square ExternalToInternal(ExtSquare ext) { return Square{ext / 9 * 16 + ext % 9}; }
+constexpr ExtSquare InternalToExternal(Square sq) { return ExtSquare{(sq >> 4) * 9 + (sq & 15)}; }
 
 // Internal square of the i-th of the 81 squares in row order.
-constexpr int NthSquare(int i) { return ExternalToInternal(i); }
+constexpr Square NthSquare(int i) { return ExternalToInternal(ExtSquare{i}); }
 
 // ---------------------------------------------------------------------------
 // Piece codes: bits 0..2 the type, bit 3 promoted, bit 4 gote's piece.
@@ -88,7 +117,22 @@ constexpr bool IsPieceCode(int code) {
 }
 constexpr int PieceSide(int code) { return (code >> 4) & 1; }
 constexpr int PieceKind(int code) { return code & kPieceKindMask; }
-constexpr u8 MakePiece(int side, int kind) { return static_cast<u8>(kind | (side << 4)); }
+
+// What a board byte holds: a piece, kEmpty or kWall. Read as its byte.
+class PieceCode {
+public:
+    PieceCode() = default;
+    explicit constexpr PieceCode(int code) : code_(static_cast<u8>(code)) {}
+    // The named codes (sente's pieces, kEmpty, kWall) are codes already.
+    constexpr PieceCode(ShogiPiece code) : code_(code) {}
+    constexpr operator u8() const { return code_; }
+
+private:
+    u8 code_;
+};
+static_assert(sizeof(Square) == sizeof(int) && sizeof(PieceCode) == 1, "no cost over the number");
+
+constexpr PieceCode MakePiece(int side, int kind) { return PieceCode{kind | (side << 4)}; }
 
 // ---------------------------------------------------------------------------
 // Directions
@@ -120,7 +164,7 @@ constexpr bool CanPromoteKind(int kind) {
 
 // Whether board square sq lies where side's pieces may promote: sente's
 // rows 0..2, gote's 6..8. A drop's origin is no square and must not be asked.
-constexpr bool InPromotionZone(int side, int sq) {
+constexpr bool InPromotionZone(int side, Square sq) {
     return side == kSente ? SquareRow(sq) <= 2 : SquareRow(sq) >= 6;
 }
 
@@ -146,6 +190,10 @@ struct ShogiInternalMove {
     u8 to;       // internal square
     u8 promote;  // 1 promote, 0 not
     u8 extra;    // belongs to the list that carries the move; not its identity
+
+    Square To() const { return Square{to}; }
+    // Of a board move only.
+    Square From() const { return Square{from}; }
 };
 
 // An element of the lists that the exported candidate functions and the
@@ -172,6 +220,10 @@ struct ShogiUndoInfo {
     u8 captured;  // board move: the code that stood on to (kEmpty for none)
     u64 hash;     // before the move
     u32 hands[4]; // before the move: sente word0, word1, gote word0, word1
+
+    Square To() const { return Square{to}; }
+    // Of a board move only.
+    Square From() const { return Square{from}; }
 };
 
 static_assert(sizeof(ShogiMove) == 4, "ShogiMove layout");

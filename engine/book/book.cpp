@@ -317,8 +317,8 @@ int CShogiPatternBook::Lookup(int side, const CShogiPosition& position, ShogiSco
     if (side == kGote) {
         for (int i = 0; i < n; ++i) {
             ShogiInternalMove& m = list[i].move;
-            if (m.from < kFromDrop) m.from = static_cast<u8>(RotateSquare(m.from));
-            m.to = static_cast<u8>(RotateSquare(m.to));
+            if (m.from < kFromDrop) m.from = static_cast<u8>(RotateSquare(m.From()));
+            m.to = static_cast<u8>(RotateSquare(m.To()));
         }
     }
     return n;

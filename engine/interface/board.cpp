@@ -57,13 +57,13 @@ bool IsPlayableBoardState(const ShogiBoardState& state) {
 bool IsPlayableMove(const Hv_board& board, const ShogiMove& move) {
     if (move.promote > 1 || move.to >= kSquareCount) return false;
     const CShogiPosition& p = board.position;
-    const u8 target = p.At(ExternalToInternal(move.to));
+    const PieceCode target = p.At(ExternalToInternal(ExtSquare{move.to}));
     if (move.from >= kFromDrop) {
         return move.from <= kFromLastDrop && move.promote == 0 && target == kEmpty &&
                p.HandOf(board.side, move.from - kFromDrop) > 0;
     }
     if (move.from >= kSquareCount) return false;
-    const u8 code = p.At(ExternalToInternal(move.from));
+    const PieceCode code = p.At(ExternalToInternal(ExtSquare{move.from}));
     if (!IsPieceCode(code) || PieceSide(code) != board.side) return false;
     if (target != kEmpty && (PieceSide(target) == board.side || PieceKind(target) == kKing)) {
         return false;

@@ -118,13 +118,13 @@ i32 CShogiExporterKIF::Begin(i32 flags, const u8 board[kBoardSize], const u8 sen
 
 void CShogiExporterKIF::WriteMoveText(const ShogiInternalMove& move) {
     if (move.from >= kFromFirstSpecial) {
-        const char* words = SpecialMoveText(move.from);
+        const char* words = SpecialMoveText(move.From());
         text_.Append(words);
         AppendSpaces(text_, kMoveColumnWidth - static_cast<int>(std::strlen(words)));
         return;
     }
     char square[5];
-    FormatSquareText(square, move.to);
+    FormatSquareText(square, move.To());
     if (move.from >= kFromDrop) {
         text_.Append(square);
         text_.Append(kif_text::kPieceNames[move.from - kFromDrop]);
@@ -138,11 +138,11 @@ void CShogiExporterKIF::WriteMoveText(const ShogiInternalMove& move) {
     } else {
         text_.Append(square);
     }
-    const char* name = kif_text::kPieceNames[PieceKind(position_.At(move.from))];
+    const char* name = kif_text::kPieceNames[PieceKind(position_.At(move.From()))];
     text_.Append(name);
     if (move.promote) text_.Append(kif_text::kPromote);
-    const char origin[] = {'(', static_cast<char>('1' + SquareColumn(move.from)),
-                           static_cast<char>('1' + SquareRow(move.from)), ')', '\0'};
+    const char origin[] = {'(', static_cast<char>('1' + SquareColumn(move.From())),
+                           static_cast<char>('1' + SquareRow(move.From())), ')', '\0'};
     text_.Append(origin);
     const int used = static_cast<int>(std::strlen(name)) + (move.promote ? 2 : 0) + 4;
     AppendSpaces(text_, 9 - used);
@@ -161,14 +161,14 @@ void CShogiExporterKIF::WriteTimes(int side, u32 seconds) {
 // record replays every move, and a history from outside is not trusted.
 bool IsRecordableMove(const CShogiPosition& position, int side, const ShogiInternalMove& move) {
     if (move.from >= kFromFirstSpecial) return true;
-    if (!IsBoardSquare(move.to) || move.promote > 1) return false;
-    const u8 target = position.At(move.to);
+    if (!IsBoardSquare(move.To()) || move.promote > 1) return false;
+    const PieceCode target = position.At(move.To());
     if (move.from >= kFromDrop) {
         return move.from <= kFromLastDrop && !move.promote && target == kEmpty &&
                position.HandOf(side, move.from - kFromDrop) > 0;
     }
-    if (!IsBoardSquare(move.from)) return false;
-    const u8 code = position.At(move.from);
+    if (!IsBoardSquare(move.From())) return false;
+    const PieceCode code = position.At(move.From());
     if (!IsPieceCode(code) || PieceSide(code) != side) return false;
     if (move.promote && !CanPromoteKind(PieceKind(code))) return false;
     return target == kEmpty || (PieceSide(target) != side && PieceKind(target) != kKing);

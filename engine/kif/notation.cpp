@@ -32,21 +32,21 @@ struct Rivals {
     bool originFound = false;
 };
 
-int AttackerSquare(const CShogiPosition& p, int to, u32 bit) {
-    if (bit < kSlideBitShift) return to - kDirectionOffset[bit];
+Square AttackerSquare(const CShogiPosition& p, Square to, u32 bit) {
+    if (bit < kSlideBitShift) return Square{to - kDirectionOffset[bit]};
     const int step = kDirectionOffset[bit - kSlideBitShift];
     int idx = BoardIndex(to) - step;
     while (p.board[idx] == kEmpty) idx -= step;
-    return idx - kBoardOrigin;
+    return IndexSquare(idx);
 }
 
-Rivals FindRivals(const CShogiPosition& p, int side, u8 code, int to, int from) {
+Rivals FindRivals(const CShogiPosition& p, int side, u8 code, Square to, Square from) {
     Rivals rivals;
     u32 word = p.AttacksOn(side, to) & (kStepBitsMask | kSlideBitsMask);
     while (word) {
         const u32 bit = static_cast<u32>(LowestBit(word));
         word &= word - 1;
-        const int sq = AttackerSquare(p, to, bit);
+        const Square sq = AttackerSquare(p, to, bit);
         if (p.board[BoardIndex(sq)] != code) continue;
         if (sq == from) rivals.originFound = true;
         else rivals.squares[rivals.count++] = static_cast<u8>(sq);
@@ -64,7 +64,7 @@ struct Words {
     const char* motion = nullptr;  // 上, 寄 or 引
 };
 
-Words ChooseWords(int side, int kind, int from, int to, Rivals rivals) {
+Words ChooseWords(int side, int kind, Square from, Square to, Rivals rivals) {
     Words words;
     if (rivals.count == 0) return words;
     const int fromRow = SquareRow(from), toRow = SquareRow(to);
@@ -73,7 +73,7 @@ Words ChooseWords(int side, int kind, int from, int to, Rivals rivals) {
                                                                           : kif_text::kDown;
     int kept = 0;
     for (int i = 0; i < rivals.count; ++i) {
-        const int row = SquareRow(rivals.squares[i]);
+        const int row = SquareRow(Square{rivals.squares[i]});
         const bool alike = fromRow == toRow ? row == toRow : toRow > fromRow ? row < toRow : row > toRow;
         if (alike) rivals.squares[kept++] = rivals.squares[i];
     }
@@ -89,7 +89,7 @@ Words ChooseWords(int side, int kind, int from, int to, Rivals rivals) {
     }
     bool rightmost = true, leftmost = true;  // as sente sees the board
     for (int i = 0; i < rivals.count; ++i) {
-        const int column = SquareColumn(rivals.squares[i]);
+        const int column = SquareColumn(Square{rivals.squares[i]});
         if (SquareColumn(from) > column) rightmost = false;
         if (SquareColumn(from) < column) leftmost = false;
     }
@@ -99,14 +99,14 @@ Words ChooseWords(int side, int kind, int from, int to, Rivals rivals) {
 }
 
 bool IsNameable(const ShogiInternalMove& move) {
-    if (!IsBoardSquare(move.to)) return false;
+    if (!IsBoardSquare(move.To())) return false;
     if (move.from >= kFromDrop) return move.from <= kFromLastDrop;
-    return IsBoardSquare(move.from);
+    return IsBoardSquare(move.From());
 }
 
 }  // namespace
 
-void FormatSquareText(char (&text)[5], int sq) {
+void FormatSquareText(char (&text)[5], Square sq) {
     std::memcpy(text, kif_text::kFileDigits[SquareColumn(sq)], 2);
     std::memcpy(text + 2, kif_text::kRankNumerals[SquareRow(sq)], 2);
     text[4] = '\0';
@@ -118,7 +118,7 @@ namespace {
 // piece that can promote has one when it leaves or enters the zone.
 const char* PromotionWord(int side, int kind, const ShogiInternalMove& move) {
     if (move.from >= kFromDrop || !CanPromoteKind(kind)) return nullptr;
-    if (!InPromotionZone(side, move.from) && !InPromotionZone(side, move.to)) return nullptr;
+    if (!InPromotionZone(side, move.From()) && !InPromotionZone(side, move.To())) return nullptr;
     return move.promote ? kif_text::kPromote : kif_text::kNoPromote;
 }
 
@@ -130,11 +130,11 @@ bool FormatMoveText(char (&text)[kMoveTextSize], const CShogiPosition& position,
     TextOut out(text);
     if (!IsNameable(move)) return false;
     const bool drop = move.from >= kFromDrop;
-    const u8 code = drop ? MakePiece(side, move.from - kFromDrop) : position.At(move.from);
+    const u8 code = drop ? MakePiece(side, move.from - kFromDrop) : position.At(move.From());
     const int kind = PieceKind(code);
-    const Rivals rivals = FindRivals(position, side, code, move.to, drop ? -1 : move.from);
+    const Rivals rivals = FindRivals(position, side, code, move.To(), drop ? Square{-1} : move.From());
     if (!drop && !rivals.originFound) return false;
-    const Words words = drop ? Words{} : ChooseWords(side, kind, move.from, move.to, rivals);
+    const Words words = drop ? Words{} : ChooseWords(side, kind, move.From(), move.To(), rivals);
     const bool dropWord = drop && rivals.count > 0;
     const char* promotion = PromotionWord(side, kind, move);
     const char* name = kif_text::kPieceNames[kind];
@@ -145,7 +145,7 @@ bool FormatMoveText(char (&text)[kMoveTextSize], const CShogiPosition& position,
     const bool same = previous && previous->to == move.to;
     if (!same || (options & kNotationSquareBeforeSame)) {
         char square[5];
-        FormatSquareText(square, move.to);
+        FormatSquareText(square, move.To());
         out.Add(square);
     }
     if (same) {

@@ -26,5 +26,5 @@ bool FormatMoveText(char (&text)[kMoveTextSize], const CShogiPosition& position,
 
 // The destination as a full-width file digit and a rank numeral
 // (4 bytes and NUL) for a board square.
-void FormatSquareText(char (&text)[5], int sq);
+void FormatSquareText(char (&text)[5], Square sq);
 

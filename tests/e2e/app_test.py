@@ -50,6 +50,7 @@ def wait_logo(game, timeout=20):
 
 
 def quit_with_escape(game, timeout=20):
+    game.activate()  # keys reach the game, and its frames run, only then
     game.key("Escape")
     check(game.wait_exit(timeout) == 0, "the game did not end cleanly")
 
@@ -74,7 +75,6 @@ def window_and_menu():
             popup = game.wait_for(lambda: (game.popup_menus() or [None])[0], 5, f"the {key} menu")
             check(popup["rect"][3] > 10 * items, f"the {key} menu is too small: {popup['rect']}")
             game.close_menus()
-        game.activate()
         quit_with_escape(game)
 
 
@@ -127,6 +127,7 @@ def second_instance():
 
 
 def quit_with_menu(game, timeout=20):
+    game.activate()
     game.menu_command("alt+f", "Return")
     check(game.wait_exit(timeout) == 0, "the game did not end cleanly")
 
@@ -207,7 +208,6 @@ def menu_commands():
         check(marks == [False, False, True, False, False, False, False, True], f"screen-mode marks {marks}")
         marks = game.read_menu_checks(FPS_MENU, 3)
         check(marks == [False, False, True], f"frame-rate marks {marks}")
-        game.activate()
         quit_with_escape(game)
         section = game.config()["Graphics Setting"]
         check([section[k] for k in GRAPHICS_KEYS] == ["800", "600", "1", "0", "1", "1"], f"{section}")
@@ -258,7 +258,6 @@ def about_box():
             game.wait_for(lambda: not about_boxes(game), 10, "the about box to close")
             if open_key == "alt+slash":
                 check(logo_visible(game, game.capture()), "the logo went on while the about box was open")
-        game.activate()
         quit_with_escape(game)
 
 
@@ -298,9 +297,9 @@ def full_screen_switch():
                 check(window["style"] & (WS_MAXIMIZEBOX | WS_THICKFRAME) == 0,
                       f"windowed style changed to {window['style']:#x}")
         # In full screen the menu bar shows while the cursor is at the top.
-        game._xdotool("mousemove", 500, 2)
+        game.move_to_screen(500, 2)
         game.wait_for(lambda: game.refresh()["menu"] == 1, 5, "the menu bar at the top")
-        game._xdotool("mousemove", 500, 400)
+        game.move_to_screen(500, 400)
         game.wait_for(lambda: game.refresh()["menu"] == 0, 5, "the menu bar to hide again")
         quit_with_escape(game)
         check(game.config()["Graphics Setting"]["IsWindowed"] == "0", "full screen was not kept")

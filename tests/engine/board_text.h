@@ -64,19 +64,6 @@ inline CShogiPosition Position(const std::array<const char*, 9>& rows, const Han
 
 using Rows = std::array<const char*, 9>;
 
-// The even start.
-const Rows kEven = {{
-    "l n s g k g s n l",
-    ". b . . . . . r .",
-    "p p p p p p p p p",
-    ". . . . . . . . .",
-    ". . . . . . . . .",
-    ". . . . . . . . .",
-    "P P P P P P P P P",
-    ". R . . . . . B .",
-    "L N S G K G S N L",
-}};
-
 // A middle game with promoted pieces and both kings castled (the tests give
 // it their own hands).
 const Rows kMiddleGame = {{
@@ -92,7 +79,7 @@ const Rows kMiddleGame = {{
 }};
 
 // Internal square of a file (1..9) and rank (1..9), as in "7六" = Sq(7, 6).
-constexpr int Sq(int file, int rank) { return MakeSquare(rank - 1, file - 1); }
+constexpr Square Sq(int file, int rank) { return MakeSquare(rank - 1, file - 1); }
 
 // A walled board from a diagram as printed: rank 一 first, each row from
 // file 9 to file 1.
@@ -143,7 +130,7 @@ inline ShogiInternalMove ParseMove(const std::string& text) {
 
 inline std::string MoveText(const ShogiInternalMove& m) {
     auto square = [](int sq) {
-        return std::string(1, char('1' + SquareColumn(sq))) + char('1' + SquareRow(sq));
+        return std::string(1, char('1' + SquareColumn(Square{sq}))) + char('1' + SquareRow(Square{sq}));
     };
     if (m.from >= kFromDrop && m.from <= kFromLastDrop) {
         return std::string(1, "PLNSGBR"[m.from - kFromDrop]) + "*" + square(m.to);

@@ -27,14 +27,14 @@ std::vector<ShogiScoredMove> AllCaptures(const CShogiPosition& p, int side, int 
     Pricer pricer(p);
     ShogiScoredMove list[kMaxCapturesOnSquare];
     i32 cost;
-    const int n = GenerateAllCapturesOnSquare(p, pricer.Pricing(), side, square, list, cost);
+    const int n = GenerateAllCapturesOnSquare(p, pricer.Pricing(), side, Square{square}, list, cost);
     if (minCost) *minCost = cost;
     return std::vector<ShogiScoredMove>(list, list + n);
 }
 
 bool Cheapest(const CShogiPosition& p, int side, int square, ShogiScoredMove& out) {
     Pricer pricer(p);
-    return GenerateCapturesOnSquare(p, pricer.Pricing(), side, square, out);
+    return GenerateCapturesOnSquare(p, pricer.Pricing(), side, Square{square}, out);
 }
 
 // Every capture offered is a legal move.

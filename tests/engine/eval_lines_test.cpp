@@ -135,9 +135,9 @@ TEST(EvaluateMoveDelta, GainsAddUpToTheChangeOfTheFullEvaluation) {
                         if (n == 0) break;
                         const ShogiInternalMove move = list[rng() % n].move;
                         i32 development = 0;
-                        if (opening && move.from < kFromDrop && p.At(move.to) == kEmpty) {
+                        if (opening && move.from < kFromDrop && p.At(move.To()) == kEmpty) {
                             development = DevelopmentPenalty(
-                                params, side, PieceKind(p.At(move.from)), move.from, move.to);
+                                params, side, PieceKind(p.At(move.From())), move.From(), move.To());
                         }
                         const i32 before = root.Evaluate(p, params, side);
                         ShogiUndoInfo undo;

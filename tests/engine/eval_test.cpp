@@ -142,7 +142,7 @@ TEST(Evaluate, PairsAreCountedOncePerPair) {
     root.Force(p, P(), 100, 0);
     i32 material = 0;
     for (int i = 0; i < kSquareCount; ++i) {
-        const int sq = NthSquare(i);
+        const Square sq = NthSquare(i);
         const int code = p.At(sq);
         if (!IsPieceCode(code)) continue;
         const i32 v = root.kr.value[PieceSide(code)][PieceKind(code)][sq];
@@ -150,8 +150,8 @@ TEST(Evaluate, PairsAreCountedOncePerPair) {
     }
     EXPECT_EQ(root.Evaluate(p, P(), kSente), material + 140);
     auto piece = [&](int sq) {
-        return EvaluatePieceOnSquare(p, P(), root.kr, kSente, root.threat, sq) -
-               root.kr.value[kSente][PieceKind(p.At(sq))][sq];
+        return EvaluatePieceOnSquare(p, P(), root.kr, kSente, root.threat, Square{sq}) -
+               root.kr.value[kSente][PieceKind(p.At(Square{sq}))][sq];
     };
     EXPECT_EQ(piece(Sq(5, 8)), 140);
     EXPECT_EQ(piece(Sq(6, 8)), 70);
@@ -186,7 +186,7 @@ TEST(Evaluate, PairTermReadsEmptyAndWallAsThemselvesForGote) {
     Root root;
     root.Force(p, params, 100, 0);
     auto piece = [&](int side, int sq) {
-        return EvaluatePieceOnSquare(p, params, root.kr, side, root.threat, sq) - 600;
+        return EvaluatePieceOnSquare(p, params, root.kr, side, root.threat, Square{sq}) - 600;
     };
     EXPECT_EQ(piece(kSente, Sq(1, 1)), 11 + 5);
     EXPECT_EQ(piece(kGote, Sq(9, 1)), 13);
@@ -237,7 +237,7 @@ TEST(DevelopmentPenalty, MovesThatUndoDevelopment) {
         {kGote, kRook, Sq(5, 2), Sq(8, 2), 6},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DevelopmentPenalty(P(), c.side, c.kind, c.from, c.to), c.penalty)
+        EXPECT_EQ(DevelopmentPenalty(P(), c.side, c.kind, Square{c.from}, Square{c.to}), c.penalty)
             << "side " << c.side << " kind " << c.kind << " " << c.from << " -> " << c.to;
     }
 }

@@ -8,6 +8,7 @@
 #include "board_text.h"
 #include "position.h"
 #include "position_check.h"
+#include "positions.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ const HandicapDiagram kSetUps[] = {
 };
 
 std::array<u8, kBoardSize> Diagram(const HandicapDiagram& s) {
-    auto board = test_board::Walled(test_board::kEven);
+    std::array<u8, kBoardSize> board;
+    const CShogiPosition even = positions::Get("even");
+    std::memcpy(board.data(), even.board, kBoardSize);
     std::string removed = s.removed;
     if (removed == "all") {
         for (int i = 0; i < kSquareCount; ++i) {
@@ -47,7 +50,7 @@ std::array<u8, kBoardSize> Diagram(const HandicapDiagram& s) {
         return board;
     }
     for (size_t i = 0; i + 2 <= removed.size(); i += 3) {
-        int sq = Sq(removed[i] - '0', removed[i + 1] - '0');
+        Square sq = Sq(removed[i] - '0', removed[i + 1] - '0');
         EXPECT_TRUE(PieceSide(board[BoardIndex(sq)]) == kGote) << s.code << " " << sq;
         board[BoardIndex(sq)] = kEmpty;
     }
@@ -124,7 +127,7 @@ TEST(Handicap, DetectRefusesOtherPositions) {
     for (const Change& c : changes) {
         CShogiPosition p;
         p.SetupHandicap(c.code);
-        p.Put(c.sq, c.piece);
+        p.Put(Square{c.sq}, PieceCode{c.piece});
         EXPECT_EQ(p.DetectHandicap(), kHandicapUnknown) << c.what;
     }
 

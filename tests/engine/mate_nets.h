@@ -52,7 +52,7 @@ private:
         u8 board[kBoardSize];
         std::memset(board, kWall, sizeof board);
         for (int i = 0; i < kSquareCount; ++i) board[BoardIndex(NthSquare(i))] = kEmpty;
-        const int king = MakeSquare(Below(3), Below(9));
+        const Square king = MakeSquare(Below(3), Below(9));
         board[BoardIndex(king)] = MakePiece(kGote, kKing);
         board[BoardIndex(MakeSquare(6 + Below(3), Below(9)))] = MakePiece(kSente, kKing);
         // What is left of the set, by unpromoted type.

@@ -98,8 +98,8 @@ inline CShogiPosition Mirrored(const CShogiPosition& position) {
 
 inline ShogiInternalMove MirroredMove(const ShogiInternalMove& m) {
     ShogiInternalMove r = m;
-    if (m.from < kFromDrop) r.from = static_cast<u8>(RotateSquare(m.from));
-    r.to = static_cast<u8>(RotateSquare(m.to));
+    if (m.from < kFromDrop) r.from = static_cast<u8>(RotateSquare(m.From()));
+    r.to = static_cast<u8>(RotateSquare(m.To()));
     return r;
 }
 

@@ -24,7 +24,7 @@
 namespace move_tree_check {
 
 inline std::string SquareText(int sq) {
-    return std::to_string(SquareColumn(sq) + 1) + std::to_string(SquareRow(sq) + 1);
+    return std::to_string(SquareColumn(Square{sq}) + 1) + std::to_string(SquareRow(Square{sq}) + 1);
 }
 
 inline std::string MoveText(const ShogiInternalMove& m) {
@@ -67,7 +67,7 @@ inline bool DeadRow(int side, int type, int row) {
 }
 
 inline bool InZone(int side, int sq) {
-    return side == kSente ? SquareRow(sq) <= 2 : SquareRow(sq) >= 6;
+    return side == kSente ? SquareRow(Square{sq}) <= 2 : SquareRow(Square{sq}) >= 6;
 }
 
 // The position after a move, made by editing the board and the hand counts
@@ -80,12 +80,12 @@ inline CShogiPosition PlayedFromScratch(const CShogiPosition& p, int side, const
     UnpackHands(p.hands[1][0], p.hands[1][1], hands[1]);
     if (m.from >= kFromDrop) {
         --hands[side][m.from - kFromDrop];
-        board[BoardIndex(m.to)] = MakePiece(side, m.from - kFromDrop);
+        board[BoardIndex(m.To())] = MakePiece(side, m.from - kFromDrop);
     } else {
-        u8 captured = board[BoardIndex(m.to)];
+        u8 captured = board[BoardIndex(m.To())];
         if (captured != kEmpty) ++hands[side][captured & kTypeMask];
-        board[BoardIndex(m.to)] = static_cast<u8>(board[BoardIndex(m.from)] | (m.promote ? kPromotedBit : 0));
-        board[BoardIndex(m.from)] = kEmpty;
+        board[BoardIndex(m.To())] = static_cast<u8>(board[BoardIndex(m.From())] | (m.promote ? kPromotedBit : 0));
+        board[BoardIndex(m.From())] = kEmpty;
     }
     CShogiPosition q;
     std::memset(&q, 0, sizeof q);
@@ -97,26 +97,26 @@ inline std::vector<ShogiInternalMove> ReferenceLegalMoves(const CShogiPosition& 
                                                           bool judgePawnDropMate = true) {
     std::vector<ShogiInternalMove> pseudo;
     auto add = [&](int from, int to, int kind) {
-        u8 target = p.At(to);
+        u8 target = p.At(Square{to});
         if (target == kWall || (target != kEmpty && PieceSide(target) == side)) return;
         if (target != kEmpty && PieceKind(target) == kKing) return;
         bool canPromote = kind < kPromotedBit && kind != kGold && kind != kKing;
         if (canPromote && (InZone(side, from) || InZone(side, to))) {
             pseudo.push_back({u8(from), u8(to), 1, 0});
-            if (DeadRow(side, kind, SquareRow(to))) return;
+            if (DeadRow(side, kind, SquareRow(Square{to}))) return;
         }
         pseudo.push_back({u8(from), u8(to), 0, 0});
     };
     for (int i = 0; i < kSquareCount; ++i) {
-        int sq = NthSquare(i);
+        Square sq = NthSquare(i);
         int code = p.At(sq);
         if (!IsPieceCode(code) || PieceSide(code) != side) continue;
         const ShogiPieceMoves& moves = PieceMoves(side, code);
         for (int k = 0; moves.slides[k] != kListEnd; ++k) {
             int step = kDirectionOffset[moves.slides[k]];
-            for (int t = sq + step; p.At(t) != kWall; t += step) {
+            for (int t = sq + step; p.At(Square{t}) != kWall; t += step) {
                 add(sq, t, PieceKind(code));
-                if (p.At(t) != kEmpty) break;
+                if (p.At(Square{t}) != kEmpty) break;
             }
         }
         for (int k = 0; moves.steps[k] != kListEnd; ++k) add(sq, sq + kDirectionOffset[moves.steps[k]], PieceKind(code));
@@ -124,7 +124,7 @@ inline std::vector<ShogiInternalMove> ReferenceLegalMoves(const CShogiPosition& 
     for (int type = 0; type < kHandTypes; ++type) {
         if (!p.HandOf(side, type)) continue;
         for (int i = 0; i < kSquareCount; ++i) {
-            int sq = NthSquare(i);
+            Square sq = NthSquare(i);
             if (p.At(sq) != kEmpty || DeadRow(side, type, SquareRow(sq))) continue;
             bool secondPawn = false;
             for (int row = 0; row < 9 && type == kPawn; ++row) {
@@ -148,7 +148,7 @@ inline std::vector<ShogiInternalMove> ReferenceLegalMoves(const CShogiPosition& 
 
 // Non-promotions that the search's lists leave out, besides the dead rows.
 inline bool SearchOmits(int side, int kind, int to) {
-    int fromFar = side == kSente ? SquareRow(to) : 8 - SquareRow(to);
+    int fromFar = side == kSente ? SquareRow(Square{to}) : 8 - SquareRow(Square{to});
     switch (kind) {
     case kPawn: case kBishop: case kRook: return true;
     case kLance: case kKnight: return fromFar <= 1;
@@ -236,7 +236,7 @@ private:
             ShogiInternalMove promoted = m;
             promoted.promote = 1;
             bool hasPromotion = !m.promote && std::binary_search(mine.begin(), mine.end(), Key(promoted));
-            if (m.from < kFromDrop && hasPromotion && SearchOmits(side, PieceKind(p.At(m.from)), m.to)) continue;
+            if (m.from < kFromDrop && hasPromotion && SearchOmits(side, PieceKind(p.At(m.From())), m.To())) continue;
             search.push_back(Key(m));
         }
         search = Sorted(search);

@@ -59,16 +59,15 @@ const std::array<const char*, 9> kFourLances = {{
 }};
 
 using test_board::kMiddleGame;
-using test_board::kEven;
 
 // The attack words that the pieces compute one by one, OR-ed together.
 u32 AttackWordByPieces(const CShogiPosition& p, int side, int target) {
     u32 word = 0;
     for (int i = 0; i < kSquareCount; ++i) {
-        int from = NthSquare(i);
+        Square from = NthSquare(i);
         int code = p.At(from);
         if (IsPieceCode(code) && PieceSide(code) == side) {
-            word |= p.PieceAttackBits(side, PieceKind(code), from, target);
+            word |= p.PieceAttackBits(side, PieceKind(code), Square{from}, Square{target});
         }
     }
     return word;
@@ -112,11 +111,11 @@ TEST(PositionAttacks, WordsBesideTheWalls) {
         {kGote, Sq(5, 9), 0},
     };
     for (const Expected& e : expected) {
-        EXPECT_EQ(p.AttacksOn(e.side, e.sq), e.word) << "side " << e.side << " sq " << e.sq;
+        EXPECT_EQ(p.AttacksOn(e.side, Square{e.sq}), e.word) << "side " << e.side << " sq " << e.sq;
     }
     for (int side = 0; side < 2; ++side) {
         for (int i = 0; i < kSquareCount; ++i) {
-            int sq = NthSquare(i);
+            Square sq = NthSquare(i);
             EXPECT_EQ(p.AttacksOn(side, sq), AttackWordByPieces(p, side, sq))
                 << "side " << side << " sq " << sq;
         }
@@ -156,11 +155,11 @@ TEST(PositionAttacks, FourLancesTakeTheLanceRecords) {
 }
 
 TEST(PositionAttacks, PieceAttackBitsAgreeWithTheTables) {
-    for (const auto* rows : {&kPins, &kMiddleGame, &kEven, &kFourLances}) {
-        CShogiPosition p = Position(*rows);
+    for (const CShogiPosition& p : {Position(kPins), Position(kMiddleGame), positions::Get("even"),
+                                    Position(kFourLances)}) {
         for (int side = 0; side < 2; ++side) {
             for (int i = 0; i < kSquareCount; ++i) {
-                int sq = NthSquare(i);
+                Square sq = NthSquare(i);
                 ASSERT_EQ(p.AttacksOn(side, sq), AttackWordByPieces(p, side, sq))
                     << "side " << side << " sq " << sq;
             }
@@ -172,7 +171,7 @@ TEST(PositionPins, BishopPinsSilverButBlockedRookPinsNothing) {
     CShogiPosition p = Position(kPins);
     for (int side = 0; side < 2; ++side) {
         for (int i = 0; i < kSquareCount; ++i) {
-            int sq = NthSquare(i);
+            Square sq = NthSquare(i);
             int expected = 0;
             if (side == kSente && sq == Sq(4, 8)) expected = 16 + 2;  // along +17
             if (side == kGote && sq == Sq(2, 2)) expected = 16 + 6;   // along -17
@@ -195,7 +194,7 @@ TEST(PositionPins, FullRescanDropsStalePins) {
     std::memset(p.pins, 0x13, sizeof p.pins);
     p.UpdatePins(0x000000FFu);
     for (int i = 0; i < kSquareCount; ++i) {
-        int sq = NthSquare(i);
+        Square sq = NthSquare(i);
         EXPECT_EQ(p.PinOf(kSente, sq), clean.PinOf(kSente, sq)) << sq;
         EXPECT_EQ(p.PinOf(kGote, sq), 0x13) << "gote's half selected nothing";
     }
@@ -253,7 +252,7 @@ TEST(PositionKings, BoardsWithoutKingsAreSafe) {
     EXPECT_FALSE(q.IsInCheck(kGote));
     q.UpdatePins(0xFFFFFFFFu);
     for (int i = 0; i < kSquareCount; ++i) EXPECT_EQ(q.PinOf(kGote, NthSquare(i)), 0);
-    EXPECT_EQ(DirectionBetween(Sq(5, 9), q.kingSquare[kGote]), -1);
+    EXPECT_EQ(DirectionBetween(Sq(5, 9), q.KingSquare(kGote)), -1);
 }
 
 TEST(PositionHash, BoardAloneEntersTheHash) {
@@ -264,7 +263,7 @@ TEST(PositionHash, BoardAloneEntersTheHash) {
 
     // Taking one piece away changes the hash by exactly its key.
     auto board = test_board::Walled(kMiddleGame);
-    int sq = Sq(5, 5);
+    Square sq = Sq(5, 5);
     u8 code = board[BoardIndex(sq)];
     ASSERT_EQ(code, kHorse);
     board[BoardIndex(sq)] = kEmpty;
@@ -282,7 +281,7 @@ TEST(PositionFlip, TurnsBoardAndSwapsHands) {
     std::memset(&twice, 0xEE, sizeof twice);
     p.Flip(once);
     for (int i = 0; i < kSquareCount; ++i) {
-        int sq = NthSquare(i);
+        Square sq = NthSquare(i);
         u8 code = p.At(sq);
         u8 expected = code == kEmpty ? u8{kEmpty} : static_cast<u8>(code ^ kGoteBit);
         EXPECT_EQ(once.At(RotateSquare(sq)), expected) << sq;
@@ -359,7 +358,7 @@ TEST(BitOperations, DirectionBetweenSquares) {
         {8, 16, -1},    // 9一 to 1二: adjacent in memory, not on a line
         {68, kNoSquare, -1}, {kNoSquare, 68, -1}, {9, 0, -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(DirectionBetween(c.a, c.b), c.d) << c.a << "->" << c.b;
+    for (const Case& c : cases) EXPECT_EQ(DirectionBetween(Square{c.a}, Square{c.b}), c.d) << c.a << "->" << c.b;
 
     // Every answer leads from a to b by whole steps; every -1 pair is unreachable.
     for (int i = 0; i < kSquareCount; ++i) {
@@ -371,7 +370,7 @@ TEST(BitOperations, DirectionBetweenSquares) {
                     if (s == b) found = d;
                 }
             }
-            ASSERT_EQ(DirectionBetween(a, b), found) << a << "->" << b;
+            ASSERT_EQ(DirectionBetween(Square{a}, Square{b}), found) << a << "->" << b;
         }
     }
 }
@@ -403,7 +402,7 @@ std::vector<CShogiPosition> VariedPositions() {
     list.push_back(Position(kPins));
     list.push_back(Position(kFourLances));
     list.push_back(positions::Get("middle game"));
-    list.push_back(Position(kEven));
+    list.push_back(positions::Get("even"));
     return list;
 }
 

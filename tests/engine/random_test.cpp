@@ -84,7 +84,7 @@ TEST(Zobrist, SpotValuesAndZeroKeys) {
     EXPECT_EQ(ZobristKey(MakeSquare(8, 8), kPawn), 0x098413eca98bb419ull);
     for (int row = 0; row < 9; ++row) {
         for (int column = 0; column < 16; ++column) {
-            int sq = MakeSquare(row, column);
+            Square sq = MakeSquare(row, column);
             EXPECT_EQ(ZobristKey(sq, kEmpty), 0u) << sq;
             for (int code = 0; code < kPieceCodes; ++code) {
                 if (column >= 9) {

@@ -46,7 +46,7 @@ TEST(MoveConversion, EverySquareRoundTrips) {
         ShogiInternalMove in{};
         ConvertMoveToInternal(in, m);
         EXPECT_TRUE(IsBoardSquare(in.from));
-        EXPECT_EQ(in.to, RotateSquare(in.from)) << "80 - i is the same square turned around";
+        EXPECT_EQ(in.to, RotateSquare(in.From())) << "80 - i is the same square turned around";
         ShogiMove back{};
         ConvertMoveToExternal(back, in);
         EXPECT_EQ(back.from, ext);

@@ -13,7 +13,7 @@
 
 namespace usi_text {
 
-inline int Square(char file, char rank) {
+inline Square SquareOf(char file, char rank) {
     if (file < '1' || file > '9' || rank < 'a' || rank > 'i') throw std::invalid_argument("square");
     return MakeSquare(rank - 'a', file - '1');
 }
@@ -24,13 +24,13 @@ inline ShogiInternalMove Internal(const std::string& text) {
         const char* p = std::strchr(kLetters, text[0]);
         if (!p || !*p) throw std::invalid_argument("drop " + text);
         return ShogiInternalMove{static_cast<u8>(kFromDrop + (p - kLetters)),
-                                 static_cast<u8>(Square(text[2], text[3])), 0, 0};
+                                 static_cast<u8>(SquareOf(text[2], text[3])), 0, 0};
     }
     if (text.size() < 4 || text.size() > 5 || (text.size() == 5 && text[4] != '+')) {
         throw std::invalid_argument("move " + text);
     }
-    return ShogiInternalMove{static_cast<u8>(Square(text[0], text[1])),
-                             static_cast<u8>(Square(text[2], text[3])),
+    return ShogiInternalMove{static_cast<u8>(SquareOf(text[0], text[1])),
+                             static_cast<u8>(SquareOf(text[2], text[3])),
                              static_cast<u8>(text.size() == 5 ? 1 : 0), 0};
 }
 

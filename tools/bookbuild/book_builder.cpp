@@ -104,8 +104,8 @@ bool ParseBookMove(const std::string& text, ShogiInternalMove& move) {
 
 std::string BookMoveText(const ShogiInternalMove& move) {
     auto square = [](int sq) {
-        return std::string{static_cast<char>('1' + SquareColumn(sq)),
-                           static_cast<char>('a' + SquareRow(sq))};
+        return std::string{static_cast<char>('1' + SquareColumn(Square{sq})),
+                           static_cast<char>('a' + SquareRow(Square{sq}))};
     };
     if (move.from >= kFromDrop) {
         return std::string{kDropLetters[(move.from - kFromDrop) % 7], '*'} + square(move.to);
@@ -238,8 +238,8 @@ void CShogiBookBuilder::Store(const CShogiPosition& position, int side,
     if (side == kGote) {
         position.Flip(turned);
         p = &turned;
-        if (m.from < kFromDrop) m.from = static_cast<u8>(RotateSquare(m.from));
-        m.to = static_cast<u8>(RotateSquare(m.to));
+        if (m.from < kFromDrop) m.from = static_cast<u8>(RotateSquare(m.From()));
+        m.to = static_cast<u8>(RotateSquare(m.To()));
     }
     std::vector<u8> bytes;
     for (int i = 0; i < kSquareCount; ++i) bytes.push_back(p->At(NthSquare(i)));

@@ -57,8 +57,8 @@ u64 VerifiedPerft(CShogiPosition& p, int side, int depth, bool& ok) {
 
 std::string MoveText(const ShogiInternalMove& m) {
     char text[16];
-    auto file = [](int sq) { return SquareColumn(sq) + 1; };
-    auto rank = [](int sq) { return SquareRow(sq) + 1; };
+    auto file = [](int sq) { return SquareColumn(Square{sq}) + 1; };
+    auto rank = [](int sq) { return SquareRow(Square{sq}) + 1; };
     if (m.from >= kFromDrop) {
         std::snprintf(text, sizeof text, "%c*%d%d", "PLNSGBR"[(m.from - kFromDrop) % kHandTypes], file(m.to), rank(m.to));
     } else {

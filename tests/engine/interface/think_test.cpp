@@ -89,8 +89,8 @@ std::string Usi(const ShogiMove& m) {
     ConvertMoveToInternal(im, m);
     const char* kLetters = "PLNSGBR";
     auto square = [](int sq) {
-        return std::string(1, static_cast<char>('1' + SquareColumn(sq))) +
-               static_cast<char>('a' + SquareRow(sq));
+        return std::string(1, static_cast<char>('1' + SquareColumn(Square{sq}))) +
+               static_cast<char>('a' + SquareRow(Square{sq}));
     };
     if (im.from >= kFromDrop && im.from < kFromDrop + kHandTypes) {
         return std::string(1, kLetters[im.from - kFromDrop]) + "*" + square(im.to);

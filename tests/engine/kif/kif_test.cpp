@@ -159,7 +159,7 @@ testing::AssertionResult ReadKif(const std::string& bytes, KifGame& game) {
                 return testing::AssertionFailure() << where << ": origin '" << text << "'";
             }
             move.from = static_cast<u8>(MakeSquare(text[2] - '1', text[1] - '1'));
-            if (PieceKind(position.At(move.from)) != kind) {
+            if (PieceKind(position.At(move.From())) != kind) {
                 return testing::AssertionFailure() << where << ": the piece on the origin";
             }
             text.clear();
@@ -295,7 +295,7 @@ TEST(KifRecord, RecordsThatCannotBeWrittenLeaveTheFileAlone) {
     ShogiBoardState state;
     even->GetState(state);
     state.hands[kSente][kPawn] = 1;
-    state.squares[InternalToExternal(usi_text::Square('1', 'c'))] = kEmpty;
+    state.squares[InternalToExternal(usi_text::SquareOf('1', 'c'))] = kEmpty;
     ASSERT_EQ(loaded->SetState(state), Hv_ok);
     // A set-up with the other player to move: its record would give the
     // first move to the wrong side.

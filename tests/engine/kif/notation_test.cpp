@@ -26,7 +26,7 @@ CShogiPosition Board(std::initializer_list<Placed> pieces, const test_board::Han
     std::array<u8, kBoardSize> board;
     board.fill(kWall);
     for (int sq = 0; sq <= kLastSquare; ++sq) {
-        if (IsBoardSquare(sq)) board[BoardIndex(sq)] = kEmpty;
+        if (IsBoardSquare(Square{sq})) board[BoardIndex(Square{sq})] = kEmpty;
     }
     board[BoardIndex(Sq(9, 9))] = MakePiece(kSente, kKing);
     board[BoardIndex(Sq(1, 1))] = MakePiece(kGote, kKing);

@@ -30,7 +30,7 @@ bool PlayedPawnDropMates(const CShogiPosition& p, int side) {
     const int king = p.kingSquare[side ^ 1];
     if (!IsBoardSquare(king)) return false;
     const int sq = side == kSente ? king + 16 : king - 16;
-    if (!IsBoardSquare(sq) || p.At(sq) != kEmpty) return false;
+    if (!IsBoardSquare(sq) || p.At(Square{sq}) != kEmpty) return false;
     CShogiPosition scratch = p;
     ShogiUndoInfo undo;
     scratch.DoMove(side, ShogiInternalMove{kFromDrop + kPawn, static_cast<u8>(sq), 0, 0}, undo);
