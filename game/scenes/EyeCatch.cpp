@@ -50,7 +50,7 @@ constexpr HostPlacement kHosts[] = {
     {&EyeCatch::RillaAnnouncer, 0.2f, 0.6f, 0.1f, 0.9f, 1.0f},
 };
 
-bool IsUsable(const D3DXMATRIX& m) {
+bool IsFinite(const D3DXMATRIX& m) {
     for (int i = 0; i < 16; ++i) {
         if (!std::isfinite(m[i])) return false;
     }
@@ -176,7 +176,7 @@ D3DXMATRIX EyeCatch::CameraView(const D3DXObject& model, const std::string& came
     bool found = false;
     const D3DXMATRIX camera = model.GetFrameMatrix(cameraName.c_str(), &found);
     D3DXMATRIX view;
-    if (!found || !IsUsable(camera) || D3DXMatrixInverse(&view, nullptr, &camera) == nullptr || !IsUsable(view))
+    if (!found || !IsFinite(camera) || D3DXMatrixInverse(&view, nullptr, &camera) == nullptr || !IsFinite(view))
         return DefaultView();
     return view;
 }

@@ -17,7 +17,9 @@ import numpy
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kvgame  # noqa: E402
 from kvgame import Game, GameFailure, black_share, white_share  # noqa: E402
-from title_test import GRAPHICS_KEYS, check, quit_with_escape, wait_title  # noqa: E402
+# Its Escape makes the game active first: only then do its frames see keys.
+from app_test import quit_with_escape  # noqa: E402
+from title_test import GRAPHICS_KEYS, check, wait_title  # noqa: E402
 
 # Every second frame drawn, as the game is set up by default.
 SETTINGS = "[Graphics Setting]\nScreenWidth=640\nScreenHeight=480\n"
@@ -25,9 +27,9 @@ START = (320, 304)
 # Where the station's emblem ends up once its camera has stopped (frame 120
 # on): a small ring round a tower in the upper left corner.
 EMBLEM_BOX = (20, 20, 100, 110)
-# The scene lasts 400 frames (6.7 s at full speed); Wine in a busy test
-# display may run it at a third of that.
-SCENE_SECONDS = 30
+# The scene lasts 400 frames (6.7 s at full speed); Wine on a busy machine
+# may run it at a fifth of that.
+SCENE_SECONDS = 45
 MONITOR = "kv_sink.monitor"
 RATE = 44100
 
@@ -132,20 +134,33 @@ def onsets(samples):
 
 
 def heard_tracks(samples, names):
-    """For each start of sound in the recording, the music whose first second
-    it resembles best (None when none clearly does), with the sample."""
+    """For each start of sound in the recording (with a second and a half
+    after it), the music whose first second it resembles best, or None when
+    none clearly does; with the sample and the scores."""
     openings = {name: spectrum(music(name)[:RATE]) for name in names}
     heard = []
     for start in onsets(samples):
+        if start + 3 * RATE // 2 > len(samples):
+            continue
         seen = spectrum(samples[max(0, start - RATE // 4):start + RATE + RATE // 4])
         scores = {}
         for name, opening in openings.items():
             n = len(opening)
-            scores[name] = max(likeness(seen[i:i + n], opening) for i in range(len(seen) - n + 1))
+            scores[name] = round(max(likeness(seen[i:i + n], opening) for i in range(len(seen) - n + 1)), 2)
         ranked = sorted(scores, key=scores.get, reverse=True)
         clear = scores[ranked[0]] > 0.7 and scores[ranked[0]] > scores[ranked[1]] + 0.3
-        heard.append((start, ranked[0] if clear else None))
+        heard.append((start, ranked[0] if clear else None, scores))
     return heard
+
+
+def keep_recording(game, samples):
+    """The recording next to the run directory's files, for a look after a
+    failure (KV_E2E_KEEP keeps the folder)."""
+    with wave.open(game.path("recording.wav"), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(samples.astype("<i2").tobytes())
 
 
 # --- cases ------------------------------------------------------------------------
@@ -182,11 +197,12 @@ def eyecatch_plays():
         # The title's music, then, after a silence, the jingle from its start,
         # once (heard while the scene ran; the recording ends with the black).
         heard = heard_tracks(samples, ("eyecatch.ogg", "title.ogg", "introduction.ogg"))
-        names = [name for _, name in heard]
-        check(names.count("eyecatch.ogg") == 1 and "title.ogg" in names
-              and names.index("title.ogg") < names.index("eyecatch.ogg"),
-              f"music heard in this order: {names}")
-        jingle = next(start for start, name in heard if name == "eyecatch.ogg")
+        names = [name for _, name, _ in heard]
+        if not (names.count("eyecatch.ogg") == 1 and "title.ogg" in names
+                and names.index("title.ogg") < names.index("eyecatch.ogg")):
+            keep_recording(game, samples)
+            raise GameFailure(f"music heard in this order: {[(round(t / RATE, 2), n, sc) for t, n, sc in heard]}")
+        jingle = next(start for start, name, _ in heard if name == "eyecatch.ogg")
         print(f"jingle heard {recorder.stopped - (len(samples) - jingle) / RATE - started:.2f} s "
               "after the first picture of the scene")
         # The scene sequence moves on out of the black, the game still running.
