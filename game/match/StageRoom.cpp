@@ -1,7 +1,7 @@
 #include "match/StageRoom.h"
 
 #include <cmath>
-#include <cstdio>
+#include <iomanip>
 
 #include <d3dx9.h>
 
@@ -157,9 +157,9 @@ StageRoom::StageRoom()
             if (!Engine.StartThinking()) throw L"Failed StageRoom::StageRoom StartThinking";
         }
     } catch (...) {
-        TearDown();
         // Not yet an actor anyone knows: leaving the list is no illegal delete.
         Life = 0;
+        TearDown();
         throw;
     }
     ReportPosition("start", nullptr);
@@ -234,6 +234,9 @@ void StageRoom::TearDown() {
         delete Light;
         Light = nullptr;
     }
+    // Without a device there is no state to put back (a match that failed
+    // before the device existed).
+    if (DirectX9::GetDevice() == nullptr) return;
     TheDirectX9.SafeSetRenderState(D3DRS_LIGHTING, TRUE);
     TheDirectX9.SetClearParameters(ClearParameters());
 }
@@ -480,20 +483,18 @@ void StageRoom::FeedHints() {
 
 void StageRoom::ReportPosition(const char* event, const ShogiMove* move) const {
     const ShogiBoardState state = Engine.GetState();
-    char line[512];
-    int n = std::snprintf(line, sizeof line, "StageRoom %s ply=%d side=%d", event, static_cast<int>(state.ply),
-                          static_cast<int>(state.side));
-    if (move != nullptr) {
-        n += std::snprintf(line + n, sizeof line - n, " move=%d:%d:%d", move->from, move->to, move->promote);
-    }
-    n += std::snprintf(line + n, sizeof line - n, " board=");
-    for (int s = 0; s < kCellCount && n < 480; ++s) n += std::snprintf(line + n, sizeof line - n, "%02x", state.squares[s]);
-    n += std::snprintf(line + n, sizeof line - n, " hands=");
-    for (int side = 0; side < 2; ++side) {
-        for (int t = 0; t < 7; ++t) n += std::snprintf(line + n, sizeof line - n, "%x", state.hands[side][t] & 15);
-    }
     DebugStream stream;
-    stream << line << std::endl;
+    stream << "StageRoom " << event << " ply=" << state.ply << " side=" << state.side;
+    if (move != nullptr) {
+        stream << " move=" << int(move->from) << ':' << int(move->to) << ':' << int(move->promote);
+    }
+    stream << " board=" << std::hex << std::setfill('0');
+    for (uint8_t code : state.squares) stream << std::setw(2) << int(code);
+    stream << " hands=";
+    for (const auto& hand : state.hands) {
+        for (uint8_t count : hand) stream << std::setw(1) << (count & 15);
+    }
+    stream << std::endl;
 }
 
 // --- the scene step ------------------------------------------------------------

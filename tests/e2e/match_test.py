@@ -15,8 +15,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kvgame import Game, GameFailure, mean_level, pixels, white_share  # noqa: E402
 from intro_test import with_script  # noqa: E402
+from kvgame import Game, GameFailure, mean_level, pixels, white_share  # noqa: E402
 
 # The match's camera and projection, to find a cell on the screen.
 EYE = (0.0, 0.48, -0.22)
@@ -187,8 +187,7 @@ class Oracle:
 
 def start_match(game):
     os.environ["WINEDEBUG"] = os.environ.get("KV_MATCH_WINEDEBUG", "-all,warn+seh")
-    # Without a script the introduction ends by itself: the match follows the
-    # eye-catch within the wait for it.
+    # Without its script the introduction ends by itself, at once.
     with_script(game, None)
     game.start()
     match = Match(game)
@@ -208,14 +207,14 @@ def start_match(game):
     return match, first
 
 
-def enter_match(match, timeout=90):
+def enter_match(match, timeout=60):
     """Waits for the match to start; on the way a click now and then on the
     title's Start button (and through the scenes before the match)."""
     game = match.game
     deadline = time.monotonic() + timeout
     while True:
         try:
-            first = match.wait_event(("start",), 2.5, "the match to start")
+            first = match.wait_event(("start",), 1.5, "the match to start")
             break
         except GameFailure:
             if time.monotonic() > deadline:

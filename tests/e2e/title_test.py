@@ -291,6 +291,9 @@ def title_screen():
         # ...and the game leads on to the scene after the title, still running.
         game.wait_image(lambda im: white_share(im) < 0.5, 30, "the scene after the title")
         check(game.running(), "the game ended after Start")
+        # The match loads its models in its first frame (about a second under
+        # Wine): a short key press within that frame passes unseen.
+        time.sleep(2.0)
         quit_with_escape(game)
 
 

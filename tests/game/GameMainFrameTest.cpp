@@ -48,18 +48,17 @@ TEST(GameMainFrame, AFrameThatThrowsStillSweepsAndKeepsThePace) {
         LARGE_INTEGER frequency, start, end;
         QueryPerformanceFrequency(&frequency);
         int failures = 0;
-        // The first frame's wait counts from the timer's start in the
-        // constructor, long past by then: the pace is timed from its end.
-        for (int frame = 0; frame < 7; ++frame) {
+        // The pace counts from the frame before: the first one only sets it.
+        for (int frame = 0; frame < 6; ++frame) {
             if (frame == 1) QueryPerformanceCounter(&start);
             std::wstring message;
             if (!FailureGuard::Run([&] { game.RunFrame(); }, message)) ++failures;
         }
         QueryPerformanceCounter(&end);
         const double ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart;
-        EXPECT_EQ(7, failures);
+        EXPECT_EQ(6, failures);
         EXPECT_TRUE(Deleted) << "the dead actor was not swept";
-        EXPECT_GE(ms, 6 * 15.0) << "the failing frames did not keep their pace";
+        EXPECT_GE(ms, 5 * 15.0) << "the failing frames did not keep their pace";
         throwing->Kill();
         SceneState = 0;
     }
