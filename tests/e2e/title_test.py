@@ -280,11 +280,15 @@ def title_screen():
             others = [title_button_look(game, image, other) for other in TITLE_BUTTONS if other != name]
             check(others == [NORMAL, NORMAL], f"hovering {name}, the others look {others}")
         # Start: all three pressed (disabled) while the screen goes white
-        # (the rising white is allowed for)...
+        # (the rising white is allowed for). The fade takes a second, less
+        # than a loaded machine needs for a capture, so F11 holds the scene
+        # while the looks are read...
         game.click(320, 304, hold=0.05)
+        game.key("F11")
         game.wait_image(lambda im: all(title_button_look(game, im, name, tolerance=3 * SHOWS) == PRESSED
                                        for name in TITLE_BUTTONS),
                         5, "the three buttons' pressed looks after Start")
+        game.key("F11")
         # The last, nearly white frames last a fraction of a second: any
         # picture well on the way to white counts.
         game.wait_image(lambda im: kvgame.mean_level(im) > 200, 5, "the white fade after Start")
