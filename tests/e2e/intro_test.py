@@ -164,7 +164,9 @@ def wait_gesture_and_rest(game, rest, which, threshold=12, calm=7, calm_seconds=
 
 
 # --- cases ----------------------------------------------------------------------
-DIALOGUE = ["# a note, then a blank line", "", "[w120]",
+# The opening pause (6 s of frames) leaves a loaded machine time to see the
+# studio settle without a balloon before the first remark.
+DIALOGUE = ["# a note, then a blank line", "", "[w360]",
             "[0]", "tひとこと\\a0[4,150]\\w",
             "[1]", "t一行目\\n二行目\\n三行目\\w"]
 
