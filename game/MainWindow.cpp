@@ -3,6 +3,7 @@
 #include "FailureGuard.h"
 #include "resources/resource.h"
 #include "system/GlobalParameter.h"
+#include "system/InputSystem.h"
 
 HINSTANCE AppInstance = nullptr;
 wchar_t WindowTitle[kWindowTextLength];
@@ -25,6 +26,10 @@ LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
     case IDM_ABOUT:
         DialogBoxParamW(AppInstance, MAKEINTRESOURCEW(IDD_ABOUTBOX), window, AboutDlgProc, 0);
+        // The key that closed the box (Escape, Return) may still be down when
+        // the next frame polls: read it now, so the frame sees it held, not
+        // pressed, and Escape does not end the game as well.
+        TheInputSystem.GetStatus();
         return 0;
     case IDM_EXIT:
         DestroyWindow(window);
