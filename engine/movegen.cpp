@@ -67,18 +67,22 @@ constexpr TargetTable MakeTargetTable() {
 }
 constexpr TargetTable kTargets = MakeTargetTable();
 
-// By side and board code: whether the code is a piece of that side.
-struct OwnPieceTable {
-    bool own[2][kPieceCodes];
+// By side, the board codes (bit code) of that side's pieces, and of those
+// among them that do not slide. A board byte is always below 32.
+struct CodeMask {
+    u32 own[2];
+    u32 steppers[2];
 };
-constexpr OwnPieceTable MakeOwnPieceTable() {
-    OwnPieceTable t{};
+constexpr CodeMask MakeCodeMask() {
+    CodeMask t{};
     for (int code = 0; code < kPieceCodes; ++code) {
-        if (IsPieceCode(code)) t.own[PieceSide(code)][code] = true;
+        if (!IsPieceCode(code)) continue;
+        t.own[PieceSide(code)] |= u32{1} << code;
+        if (!IsSliderKind(PieceKind(code))) t.steppers[PieceSide(code)] |= u32{1} << code;
     }
     return t;
 }
-constexpr OwnPieceTable kOwnPieces = MakeOwnPieceTable();
+constexpr CodeMask kCodeMask = MakeCodeMask();
 
 
 // Kinds (bit k for kind k) of side whose piece attacks the square one step
@@ -124,6 +128,9 @@ bool MayCheckDirectly(int side, Square sq, int kind, Square king) {
 class SquareSet {
 public:
     void Add(Square sq) { words_[sq >> 5] |= u32{1} << (sq & 31); }
+    // Columns (bit c for column c) of one row at once: a row of 16 squares
+    // is half a word.
+    void AddRow(int row, u32 columns) { words_[row >> 1] |= columns << (16 * (row & 1)); }
     bool Has(Square sq) const { return words_[sq >> 5] >> (sq & 31) & 1; }
     // The squares in increasing order; returns how many.
     int Write(u8* out) const {
@@ -149,6 +156,26 @@ void Put(Entry* list, int& n, int from, Square to, int promote) {
     m.promote = static_cast<u8>(promote);
 }
 
+// The kinds (bit k for kind k) of side's pieces that check the king from
+// each square. Only squares are kept: no piece moves onto a wall.
+class CheckSquares {
+public:
+    void Set(Square sq, u16 kinds) { kinds_[sq] = kinds; }
+    void Add(Square sq, u16 kinds) { kinds_[sq] |= kinds; }
+    u16 At(Square sq) const { return kinds_[sq]; }
+
+private:
+    u16 kinds_[kLastSquare + 1] = {};
+};
+
+// Where the moves of one piece may promote: the rows (bit r for row r) of
+// the destinations that allow it, and the rows where the piece may not end
+// unpromoted.
+struct PromotionRows {
+    u16 promote;
+    u16 stay;
+};
+
 // Writes the moves of one side into one list. Squares are internal squares;
 // idx names board indices. A writer of checks writes, of the moves it
 // generates, only those that give check.
@@ -157,16 +184,18 @@ class MoveWriter {
 public:
     MoveWriter(const CShogiPosition& position, int side, Entry* list)
         : p_(position), side_(side), own_(position.attacks[side]),
-          enemy_(position.attacks[side ^ 1]), list_(list) {}
+          enemy_(position.attacks[side ^ 1]), targets_(kTargets.ok[side]), list_(list) {}
 
     int Count() const { return n_; }
 
     void BoardMoves() {
+        const u32 own = kCodeMask.own[side_];
         for (int row = 0; row < 9; ++row) {
+            const u8* line = p_.board + BoardIndex(MakeSquare(row, 0));
             for (int column = 0; column < 9; ++column) {
-                Square sq = MakeSquare(row, column);
-                int code = p_.At(sq);
-                if (!kOwnPieces.own[side_][code & (kPieceCodes - 1)]) continue;
+                const int code = line[column] & (kPieceCodes - 1);
+                if (!(own >> code & 1)) continue;
+                const Square sq = MakeSquare(row, column);
                 if (PieceKind(code) == kKing) KingMoves(sq);
                 else PieceDestinations(sq, PieceKind(code));
             }
@@ -177,37 +206,40 @@ public:
     // for a side whose opponent is not in check: a piece that may uncover
     // a check has every move tested, the others only their destinations.
     void BoardChecks(Square king) {
-        u16 kinds[kBoardSize] = {};
-        MarkCheckSquares(king, kinds);
+        CheckSquares checks;
+        u8 lineEnds[kDirections];
+        MarkCheckSquares(king, checks, lineEnds);
         u8 pieces[kSquareCount];
         SquareSet uncovering;
-        const int count = CheckingPieces(king, pieces, uncovering);
+        const int count = CheckingPieces(king, lineEnds, pieces, uncovering);
         for (int i = 0; i < count; ++i) {
             const Square sq = Square{pieces[i]};
             const int kind = PieceKind(p_.At(sq));
             if (uncovering.Has(sq)) {
                 const int first = n_;
-                checkKinds_ = nullptr;
+                checks_ = nullptr;
                 if (kind == kKing) KingMoves(sq);
                 else PieceDestinations(sq, kind);
                 n_ = first + p_.FilterCheckingMoves(side_, list_ + first, n_ - first);
             } else if (MayCheckDirectly(side_, sq, kind, king)) {
-                checkKinds_ = kinds;
+                checks_ = &checks;
                 PieceDestinations(sq, kind);
             }
         }
-        checkKinds_ = nullptr;
+        checks_ = nullptr;
     }
 
     void Drops() {
         if (p_.hands[side_][0]) PawnDrops();
+        // Word 1 holds every type but the pawn.
+        if (!p_.hands[side_][1]) return;
         // The empty squares once, in square order, for every other type.
         u8 empty[kSquareCount];
         int emptyCount = 0;
         for (int row = 0; row < 9; ++row) {
+            const u8* line = p_.board + BoardIndex(MakeSquare(row, 0));
             for (int column = 0; column < 9; ++column) {
-                const Square sq = MakeSquare(row, column);
-                if (p_.At(sq) == kEmpty) empty[emptyCount++] = static_cast<u8>(sq);
+                if (line[column] == kEmpty) empty[emptyCount++] = static_cast<u8>(MakeSquare(row, column));
             }
         }
         for (int type = kLance; type < kHandTypes; ++type) {
@@ -276,24 +308,25 @@ public:
     }
 
 private:
-    // By board index, the kinds whose piece of side standing there attacks
-    // king: by a step onto it, or by a slide over empty squares. The
-    // opponent is not in check, so the square a piece leaves never lies
-    // between.
-    void MarkCheckSquares(Square king, u16* kinds) const {
+    // The kinds whose piece of side standing on a square attacks king: by a
+    // step onto it, or by a slide over empty squares. The opponent is not in
+    // check, so the square a piece leaves never lies between. lineEnds gets,
+    // for each direction d, the board index of the first non-empty byte
+    // from king against d (where a slider along d would stand next).
+    void MarkCheckSquares(Square king, CheckSquares& checks, u8* lineEnds) const {
         const int kingIdx = BoardIndex(king);
-        for (int d = 0; d < kDirectionsWithJumps; ++d) {
-            const int idx = kingIdx - kDirectionOffset[d];
-            if (idx >= 0 && idx < kBoardSize) kinds[idx] |= kAttackKinds.steps[side_][d];
-        }
+        // The eight lines hold distinct squares: each is set once.
         for (int d = 0; d < kDirections; ++d) {
             const int step = kDirectionOffset[d];
-            for (int idx = kingIdx - step;; idx -= step) {
-                const u8 code = p_.board[idx];
-                if (code == kWall) break;
-                kinds[idx] |= kAttackKinds.slides[side_][d];
-                if (code != kEmpty) break;
-            }
+            const u16 kinds = kAttackKinds.slides[side_][d];
+            int idx = kingIdx - step;
+            for (; p_.board[idx] == kEmpty; idx -= step) checks.Set(IndexSquare(idx), kinds);
+            lineEnds[d] = static_cast<u8>(idx);
+            if (p_.board[idx] != kWall) checks.Set(IndexSquare(idx), kinds);
+        }
+        for (int d = 0; d < kDirectionsWithJumps; ++d) {
+            const int idx = kingIdx - kDirectionOffset[d];
+            if (p_.board[idx] != kWall) checks.Add(IndexSquare(idx), kAttackKinds.steps[side_][d]);
         }
     }
 
@@ -304,75 +337,89 @@ private:
     // uncovering). A piece further along a line uncovers nothing. The
     // squares are gathered in a set by internal square, which gives the
     // order without a sort and takes a piece found twice once.
-    int CheckingPieces(Square king, u8* out, SquareSet& uncovering) const {
+    int CheckingPieces(Square king, const u8* lineEnds, u8* out, SquareSet& uncovering) const {
         SquareSet found;
         const int row = SquareRow(king), column = SquareColumn(king);
         const int top = std::max(0, side_ == kSente ? row - 2 : row - 4);
         const int bottom = std::min(8, side_ == kSente ? row + 4 : row + 2);
         const int left = std::max(0, column - 2), right = std::min(8, column + 2);
-        auto own = [&](int code) { return kOwnPieces.own[side_][code & (kPieceCodes - 1)]; };
+        const u32 steppers = kCodeMask.steppers[side_];
         for (int r = top; r <= bottom; ++r) {
-            for (int c = left; c <= right; ++c) {
-                const int code = p_.At(MakeSquare(r, c));
-                if (own(code) && !IsSliderKind(PieceKind(code))) found.Add(MakeSquare(r, c));
-            }
+            const u8* line = p_.board + BoardIndex(MakeSquare(r, 0));
+            u32 columns = 0;
+            for (int c = left; c <= right; ++c) columns |= (steppers >> (line[c] & (kPieceCodes - 1)) & 1) << c;
+            found.AddRow(r, columns);
         }
         for (const ShogiSliderRecord& slider : p_.sliders) {
             if (slider.square != kNoSquare && slider.side == side_) found.Add(Square{slider.square});
         }
+        const u32 own = kCodeMask.own[side_];
         for (int d = 0; d < kDirections; ++d) {
-            const int step = kDirectionOffset[d];
-            Square sq = Square{king + step};
-            while (p_.At(sq) == kEmpty) sq += step;
-            const int code = p_.At(sq);
-            if (!own(code)) continue;
-            if (p_.AttacksOn(side_, sq) & SlideBit(d ^ 4)) uncovering.Add(sq);
-            if (!IsSliderKind(PieceKind(code))) found.Add(sq);
+            const int idx = lineEnds[d];
+            const int code = p_.board[idx] & (kPieceCodes - 1);
+            if (!(own >> code & 1)) continue;
+            const Square sq = IndexSquare(idx);
+            if (own_[idx] & SlideBit(d)) uncovering.Add(sq);
+            if (steppers >> code & 1) found.Add(sq);
         }
         return found.Write(out);
     }
 
-    bool Checks(Square to, int kind) const {
-        return !kChecks || !checkKinds_ || (checkKinds_[BoardIndex(to)] >> kind & 1);
+    PromotionRows PromotionFor(Square from, int kind) const {
+        if (!CanPromoteKind(kind)) return {0, 0};
+        const u16 zone = side_ == kSente ? Row(0) | Row(1) | Row(2) : Row(6) | Row(7) | Row(8);
+        return {InPromotionZone(side_, from) ? kAllRows : zone, kStayRows.rows[F][side_][kind]};
     }
 
     // One destination of a board move, by the emission rule.
-    void Emit(Square from, Square to, int kind) {
-        // Most destinations of a writer of checks check neither way.
-        if (kChecks && checkKinds_ &&
-            !(checkKinds_[BoardIndex(to)] & (1u << kind | 1u << (kind | kPromotedBit)))) {
-            return;
-        }
-        if (CanPromoteKind(kind) && (InPromotionZone(side_, from) || InPromotionZone(side_, to))) {
-            if (!(kStayRows.rows[F][side_][kind] & Row(SquareRow(to))) && Checks(to, kind)) {
+    void Emit(Square from, Square to, int kind, PromotionRows rows) {
+        const u16 row = Row(SquareRow(to));
+        if (kChecks && checks_) {
+            // Most destinations of a writer of checks check neither way.
+            const u16 kinds = checks_->At(to);
+            if (!(kinds & (1u << kind | 1u << (kind | kPromotedBit)))) return;
+            if (rows.promote & row) {
+                if (!(rows.stay & row) && (kinds >> kind & 1)) Put(list_, n_, from, to, 0);
+                if (kinds >> (kind | kPromotedBit) & 1) Put(list_, n_, from, to, 1);
+            } else if (kinds >> kind & 1) {
                 Put(list_, n_, from, to, 0);
             }
-            if (Checks(to, kind | kPromotedBit)) Put(list_, n_, from, to, 1);
-        } else if (Checks(to, kind)) {
+            return;
+        }
+        if (rows.promote & row) {
+            if (!(rows.stay & row)) Put(list_, n_, from, to, 0);
+            Put(list_, n_, from, to, 1);
+        } else {
             Put(list_, n_, from, to, 0);
         }
+    }
+
+    // Whether a piece pinned along pin (16 + d) may still move along
+    // direction d; a knight's jump (index 8 and up) never is.
+    static bool AlongPin(int d, int pin) {
+        const int along = pin - static_cast<int>(kSlideBitShift);
+        return d == along || d == (along ^ 4);
     }
 
     void PieceDestinations(Square sq, int kind) {
         const ShogiPieceMoves& moves = PieceMoves(side_, kind);
         const int idx = BoardIndex(sq);
         const int pin = p_.pins[side_][idx];
-        const int along = pin ? pin - static_cast<int>(kSlideBitShift) : -1;
+        const PromotionRows rows = PromotionFor(sq, kind);
         for (const u8* d = moves.slides; *d != kListEnd; ++d) {
-            if (pin && *d != along && *d != (along ^ 4)) continue;
+            if (pin && !AlongPin(*d, pin)) continue;
             const int step = kDirectionOffset[*d];
             for (int t = idx + step;; t += step) {
                 const u8 code = p_.board[t];
-                if (!kTargets.ok[side_][code & (kPieceCodes - 1)]) break;
-                Emit(sq, IndexSquare(t), kind);
+                if (!targets_[code & (kPieceCodes - 1)]) break;
+                Emit(sq, IndexSquare(t), kind, rows);
                 if (code != kEmpty) break;
             }
         }
         for (const u8* d = moves.steps; *d != kListEnd; ++d) {
-            // A knight's jump (index 8 and up) is never along the pin.
-            if (pin && *d != along && *d != (along ^ 4)) continue;
+            if (pin && !AlongPin(*d, pin)) continue;
             const int t = idx + kDirectionOffset[*d];
-            if (kTargets.ok[side_][p_.board[t] & (kPieceCodes - 1)]) Emit(sq, IndexSquare(t), kind);
+            if (targets_[p_.board[t] & (kPieceCodes - 1)]) Emit(sq, IndexSquare(t), kind, rows);
         }
     }
 
@@ -384,7 +431,7 @@ private:
         const u32 onKing = enemy_[idx];
         for (int d = 0; d < kDirections; ++d) {
             const int t = idx + kDirectionOffset[d];
-            if (kTargets.ok[side_][p_.board[t] & (kPieceCodes - 1)] && enemy_[t] == 0 &&
+            if (targets_[p_.board[t] & (kPieceCodes - 1)] && enemy_[t] == 0 &&
                 !(onKing & SlideBit(d))) {
                 Put(list_, n_, sq, IndexSquare(t), 0);
             }
@@ -396,16 +443,27 @@ private:
     void Block(Square from, Square target) {
         const int code = p_.At(from);
         if (PieceKind(code) == kKing || p_.PinOf(side_, from)) return;
-        Emit(from, target, PieceKind(code));
+        Emit(from, target, PieceKind(code), PromotionFor(from, PieceKind(code)));
     }
 
+    // Column by column, as the rows come: a column with side's pawn on a
+    // row it can move from takes none (二歩).
     void PawnDrops() {
         const int firstRow = 1 - side_, lastRow = 8 - side_;
+        const u8 pawn = MakePiece(side_, kPawn);
         for (int column = 0; column < 9; ++column) {
-            if (PawnInColumn(column)) continue;
-            for (int row = firstRow; row <= lastRow; ++row) {
-                Square sq = MakeSquare(row, column);
-                if (p_.At(sq) == kEmpty && PawnDropAllowed(sq)) Put(list_, n_, kFromDrop + kPawn, sq, 0);
+            u8 rows[9];
+            int count = 0;
+            bool pawnThere = false;
+            for (int row = firstRow; row <= lastRow && !pawnThere; ++row) {
+                const u8 code = p_.At(MakeSquare(row, column));
+                pawnThere = code == pawn;
+                if (code == kEmpty) rows[count++] = static_cast<u8>(row);
+            }
+            if (pawnThere) continue;
+            for (int i = 0; i < count; ++i) {
+                const Square sq = MakeSquare(rows[i], column);
+                if (PawnDropAllowed(sq)) Put(list_, n_, kFromDrop + kPawn, sq, 0);
             }
         }
     }
@@ -421,9 +479,10 @@ private:
     const int side_;
     const u32* own_;
     const u32* enemy_;
+    const bool* targets_;
     Entry* list_;
     int n_ = 0;
-    const u16* checkKinds_ = nullptr;  // a writer of checks: see MarkCheckSquares
+    const CheckSquares* checks_ = nullptr;  // a writer of checks: see MarkCheckSquares
 };
 
 using EntryWriter = MoveWriter<ShogiMoveEntry, kEntryFamily>;

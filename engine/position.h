@@ -85,10 +85,10 @@ constexpr ShogiPieceMoveTable MakePieceMoveTable() {
 inline constexpr ShogiPieceMoveTable kPieceMoveTable = position_detail::MakePieceMoveTable();
 
 // Any code may be passed: the side and kind are masked into the table.
-inline const ShogiPieceMoves& PieceMoves(int side, int code) {
+constexpr const ShogiPieceMoves& PieceMoves(int side, int code) {
     return kPieceMoveTable.moves[side & 1][code & kPieceKindMask];
 }
-inline bool IsSliderKind(int kind) {
+constexpr bool IsSliderKind(int kind) {
     return PieceMoves(kSente, kind).slides[0] != kListEnd;
 }
 
