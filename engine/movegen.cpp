@@ -105,23 +105,38 @@ constexpr AttackKindTable MakeAttackKindTable() {
 }
 constexpr AttackKindTable kAttackKinds = MakeAttackKindTable();
 
-// Whether a square the piece reaches is near enough to the king for a
-// direct check, as it is or promoted; sliders always may be.
-bool MayCheckDirectly(int side, Square sq, int kind, Square king) {
-    // Rows toward the king in side's forward direction, columns either way.
-    const int ahead = side == kSente ? SquareRow(sq) - SquareRow(king) : SquareRow(king) - SquareRow(sq);
-    const int columns = std::abs(SquareColumn(sq) - SquareColumn(king));
-    switch (kind) {
-    case kKing: return false;
-    case kPawn: return columns <= 1 && ahead >= 1 && ahead <= 2;
-    case kLance: return columns <= 1 && ahead >= 1;
-    case kKnight: return columns <= 2 && ahead >= 1 && ahead <= 4;
-    case kBishop:
-    case kRook:
-    case kHorse:
-    case kDragon: return true;
-    default: return columns <= 2 && std::abs(ahead) <= 2;  // silver and the gold movers
+// By side, kind and direction: where a move in that direction comes in the
+// kind's moves as they are generated, the slides (0..4) before the steps
+// and jumps (5..13); kNoSlot when the kind does not move that way.
+constexpr u8 kNoSlot = 255;
+struct MoveSlotTable {
+    u8 slide[2][16][kDirections];
+    u8 step[2][16][kDirectionsWithJumps];
+};
+constexpr MoveSlotTable MakeMoveSlotTable() {
+    MoveSlotTable t{};
+    for (int side = 0; side < 2; ++side) {
+        for (int kind = 0; kind < 16; ++kind) {
+            for (u8& slot : t.slide[side][kind]) slot = kNoSlot;
+            for (u8& slot : t.step[side][kind]) slot = kNoSlot;
+            const ShogiPieceMoves& m = kPieceMoveTable.moves[side][kind];
+            for (int i = 0; i < 5 && m.slides[i] != kListEnd; ++i) t.slide[side][kind][m.slides[i]] = static_cast<u8>(i);
+            for (int i = 0; i < 9 && m.steps[i] != kListEnd; ++i) t.step[side][kind][m.steps[i]] = static_cast<u8>(5 + i);
+        }
     }
+    return t;
+}
+constexpr MoveSlotTable kMoveSlots = MakeMoveSlotTable();
+
+// A checking move with its place in the order of BoardMoves: the origin
+// square, then the slot of its direction, the distance along a slide and
+// the promotion.
+struct OrderedMove {
+    u32 key;
+    ShogiInternalMove move;
+};
+constexpr u32 OrderKey(Square from, int slot, int distance, int promote) {
+    return u32(from) << 16 | u32(slot) << 5 | u32(distance) << 1 | u32(promote);
 }
 
 // A set of internal squares, one bit each.
@@ -158,6 +173,8 @@ void Put(Entry* list, int& n, int from, Square to, int promote) {
 
 // The kinds (bit k for kind k) of side's pieces that check the king from
 // each square. Only squares are kept: no piece moves onto a wall.
+constexpr int kMaxCheckSquares = kDirections * 8 + kDirectionsWithJumps;
+
 class CheckSquares {
 public:
     void Set(Square sq, u16 kinds) { kinds_[sq] = kinds; }
@@ -177,9 +194,8 @@ struct PromotionRows {
 };
 
 // Writes the moves of one side into one list. Squares are internal squares;
-// idx names board indices. A writer of checks writes, of the moves it
-// generates, only those that give check.
-template <typename Entry, int F, bool kChecks = false>
+// idx names board indices.
+template <typename Entry, int F>
 class MoveWriter {
 public:
     MoveWriter(const CShogiPosition& position, int side, Entry* list)
@@ -203,30 +219,34 @@ public:
     }
 
     // The board moves that check the king on king, in BoardMoves' order,
-    // for a side whose opponent is not in check: a piece that may uncover
-    // a check has every move tested, the others only their destinations.
+    // for a side whose opponent is not in check. A piece that may uncover a
+    // check has every move tested; the others are found from the squares
+    // from which their kind attacks the king, by the attack words there.
     void BoardChecks(Square king) {
         CheckSquares checks;
         u8 lineEnds[kDirections];
-        MarkCheckSquares(king, checks, lineEnds);
-        u8 pieces[kSquareCount];
+        u8 squares[kMaxCheckSquares];
+        const int squareCount = MarkCheckSquares(king, checks, lineEnds, squares);
         SquareSet uncovering;
-        const int count = CheckingPieces(king, lineEnds, pieces, uncovering);
-        for (int i = 0; i < count; ++i) {
+        MarkUncovering(lineEnds, uncovering);
+        OrderedMove found[kMaxMoves];
+        int count = 0;
+        u8 pieces[kDirections];
+        const int pieceCount = uncovering.Write(pieces);
+        for (int i = 0; i < pieceCount; ++i) {
             const Square sq = Square{pieces[i]};
-            const int kind = PieceKind(p_.At(sq));
-            if (uncovering.Has(sq)) {
-                const int first = n_;
-                checks_ = nullptr;
-                if (kind == kKing) KingMoves(sq);
-                else PieceDestinations(sq, kind);
-                n_ = first + p_.FilterCheckingMoves(side_, list_ + first, n_ - first);
-            } else if (MayCheckDirectly(side_, sq, kind, king)) {
-                checks_ = &checks;
-                PieceDestinations(sq, kind);
-            }
+            const int first = n_;
+            if (PieceKind(p_.At(sq)) == kKing) KingMoves(sq);
+            else PieceDestinations(sq, PieceKind(p_.At(sq)));
+            const int kept = p_.FilterCheckingMoves(side_, list_ + first, n_ - first);
+            for (int m = 0; m < kept; ++m) found[count++] = {u32(sq) << 16 | u32(m), list_[first + m].move};
+            n_ = first;
         }
-        checks_ = nullptr;
+        for (int i = 0; i < squareCount; ++i) {
+            DirectChecksOnto(Square{squares[i]}, checks.At(Square{squares[i]}), uncovering, found, count);
+        }
+        std::sort(found, found + count, [](const OrderedMove& a, const OrderedMove& b) { return a.key < b.key; });
+        for (int i = 0; i < count; ++i) Put(list_, n_, found[i].move.from, found[i].move.To(), found[i].move.promote);
     }
 
     void Drops() {
@@ -310,59 +330,95 @@ public:
 private:
     // The kinds whose piece of side standing on a square attacks king: by a
     // step onto it, or by a slide over empty squares. The opponent is not in
-    // check, so the square a piece leaves never lies between. lineEnds gets,
-    // for each direction d, the board index of the first non-empty byte
-    // from king against d (where a slider along d would stand next).
-    void MarkCheckSquares(Square king, CheckSquares& checks, u8* lineEnds) const {
+    // check, so the square a piece leaves never lies between. squares gets
+    // every square marked, once; lineEnds, for each direction d, the board
+    // index of the first non-empty byte from king against d (where a slider
+    // along d would stand next). Returns how many squares.
+    int MarkCheckSquares(Square king, CheckSquares& checks, u8* lineEnds, u8* squares) const {
         const int kingIdx = BoardIndex(king);
+        int n = 0;
         // The eight lines hold distinct squares: each is set once.
         for (int d = 0; d < kDirections; ++d) {
             const int step = kDirectionOffset[d];
             const u16 kinds = kAttackKinds.slides[side_][d];
             int idx = kingIdx - step;
-            for (; p_.board[idx] == kEmpty; idx -= step) checks.Set(IndexSquare(idx), kinds);
+            for (; p_.board[idx] == kEmpty; idx -= step) {
+                checks.Set(IndexSquare(idx), kinds);
+                squares[n++] = static_cast<u8>(IndexSquare(idx));
+            }
             lineEnds[d] = static_cast<u8>(idx);
-            if (p_.board[idx] != kWall) checks.Set(IndexSquare(idx), kinds);
+            if (p_.board[idx] != kWall) {
+                checks.Set(IndexSquare(idx), kinds);
+                squares[n++] = static_cast<u8>(IndexSquare(idx));
+            }
         }
+        // A king stands at least two indices from the edge of the walled
+        // board, so every step and jump stays inside it.
         for (int d = 0; d < kDirectionsWithJumps; ++d) {
             const int idx = kingIdx - kDirectionOffset[d];
-            if (p_.board[idx] != kWall) checks.Add(IndexSquare(idx), kAttackKinds.steps[side_][d]);
+            const u16 kinds = kAttackKinds.steps[side_][d];
+            if (p_.board[idx] == kWall || !kinds) continue;
+            if (!checks.At(IndexSquare(idx))) squares[n++] = static_cast<u8>(IndexSquare(idx));
+            checks.Add(IndexSquare(idx), kinds);
         }
+        return n;
     }
 
-    // Squares of side's pieces that can have a checking move, in square
-    // order: the steppers near enough to the king, every slider, and the
-    // first piece on each of the king's lines, which uncovers a check when
-    // one of side's sliders stands behind it (those are also marked in
-    // uncovering). A piece further along a line uncovers nothing. The
-    // squares are gathered in a set by internal square, which gives the
-    // order without a sort and takes a piece found twice once.
-    int CheckingPieces(Square king, const u8* lineEnds, u8* out, SquareSet& uncovering) const {
-        SquareSet found;
-        const int row = SquareRow(king), column = SquareColumn(king);
-        const int top = std::max(0, side_ == kSente ? row - 2 : row - 4);
-        const int bottom = std::min(8, side_ == kSente ? row + 4 : row + 2);
-        const int left = std::max(0, column - 2), right = std::min(8, column + 2);
-        const u32 steppers = kCodeMask.steppers[side_];
-        for (int r = top; r <= bottom; ++r) {
-            const u8* line = p_.board + BoardIndex(MakeSquare(r, 0));
-            u32 columns = 0;
-            for (int c = left; c <= right; ++c) columns |= (steppers >> (line[c] & (kPieceCodes - 1)) & 1) << c;
-            found.AddRow(r, columns);
-        }
-        for (const ShogiSliderRecord& slider : p_.sliders) {
-            if (slider.square != kNoSquare && slider.side == side_) found.Add(Square{slider.square});
-        }
+    // side's pieces first on a line of the king with one of side's sliders
+    // behind: moving off the line uncovers a check. A piece further along a
+    // line uncovers nothing.
+    void MarkUncovering(const u8* lineEnds, SquareSet& uncovering) const {
         const u32 own = kCodeMask.own[side_];
         for (int d = 0; d < kDirections; ++d) {
             const int idx = lineEnds[d];
-            const int code = p_.board[idx] & (kPieceCodes - 1);
-            if (!(own >> code & 1)) continue;
-            const Square sq = IndexSquare(idx);
-            if (own_[idx] & SlideBit(d)) uncovering.Add(sq);
-            if (steppers >> code & 1) found.Add(sq);
+            if ((own >> (p_.board[idx] & (kPieceCodes - 1)) & 1) && (own_[idx] & SlideBit(d))) {
+                uncovering.Add(IndexSquare(idx));
+            }
         }
-        return found.Write(out);
+    }
+
+    // The moves onto to that check directly, by the pieces of side that
+    // attack it: kinds are those that check from to.
+    void DirectChecksOnto(Square to, u16 kinds, const SquareSet& uncovering, OrderedMove* found,
+                          int& count) const {
+        const int toIdx = BoardIndex(to);
+        if (!targets_[p_.board[toIdx] & (kPieceCodes - 1)]) return;
+        const u32 word = own_[toIdx];
+        for (u32 steps = word & kStepBitsMask; steps; steps &= steps - 1) {
+            const int d = LowestBit(steps);
+            DirectCheck(Square{to - kDirectionOffset[d]}, to, d, 0, kinds, uncovering, found, count);
+        }
+        for (u32 slides = word >> kSlideBitShift; slides; slides &= slides - 1) {
+            const int d = LowestBit(slides);
+            const int step = kDirectionOffset[d];
+            int idx = toIdx - step, distance = 1;
+            for (; p_.board[idx] == kEmpty; idx -= step) ++distance;
+            DirectCheck(IndexSquare(idx), to, d, distance, kinds, uncovering, found, count);
+        }
+    }
+
+    // The piece on from reaches to along d, by a step (distance 0) or a
+    // slide; the move checks when its kind, as it is or promoted, is among
+    // kinds.
+    void DirectCheck(Square from, Square to, int d, int distance, u16 kinds,
+                     const SquareSet& uncovering, OrderedMove* found, int& count) const {
+        const int kind = PieceKind(p_.At(from));
+        if (kind == kKing || uncovering.Has(from)) return;
+        const int pin = p_.PinOf(side_, from);
+        if (pin && !AlongPin(d, pin)) return;
+        const int slot = distance ? kMoveSlots.slide[side_][kind][d] : kMoveSlots.step[side_][kind][d];
+        auto add = [&](int promote) {
+            found[count++] = {OrderKey(from, slot, distance, promote),
+                              ShogiInternalMove{static_cast<u8>(from), static_cast<u8>(to), static_cast<u8>(promote), 0}};
+        };
+        const PromotionRows rows = PromotionFor(from, kind);
+        const u16 row = Row(SquareRow(to));
+        if (rows.promote & row) {
+            if (!(rows.stay & row) && (kinds >> kind & 1)) add(0);
+            if (kinds >> (kind | kPromotedBit) & 1) add(1);
+        } else if (kinds >> kind & 1) {
+            add(0);
+        }
     }
 
     PromotionRows PromotionFor(Square from, int kind) const {
@@ -372,20 +428,8 @@ private:
     }
 
     // One destination of a board move, by the emission rule.
-    void Emit(Square from, Square to, int kind, PromotionRows rows) {
+    void Emit(Square from, Square to, PromotionRows rows) {
         const u16 row = Row(SquareRow(to));
-        if (kChecks && checks_) {
-            // Most destinations of a writer of checks check neither way.
-            const u16 kinds = checks_->At(to);
-            if (!(kinds & (1u << kind | 1u << (kind | kPromotedBit)))) return;
-            if (rows.promote & row) {
-                if (!(rows.stay & row) && (kinds >> kind & 1)) Put(list_, n_, from, to, 0);
-                if (kinds >> (kind | kPromotedBit) & 1) Put(list_, n_, from, to, 1);
-            } else if (kinds >> kind & 1) {
-                Put(list_, n_, from, to, 0);
-            }
-            return;
-        }
         if (rows.promote & row) {
             if (!(rows.stay & row)) Put(list_, n_, from, to, 0);
             Put(list_, n_, from, to, 1);
@@ -412,14 +456,14 @@ private:
             for (int t = idx + step;; t += step) {
                 const u8 code = p_.board[t];
                 if (!targets_[code & (kPieceCodes - 1)]) break;
-                Emit(sq, IndexSquare(t), kind, rows);
+                Emit(sq, IndexSquare(t), rows);
                 if (code != kEmpty) break;
             }
         }
         for (const u8* d = moves.steps; *d != kListEnd; ++d) {
             if (pin && !AlongPin(*d, pin)) continue;
             const int t = idx + kDirectionOffset[*d];
-            if (targets_[p_.board[t] & (kPieceCodes - 1)]) Emit(sq, IndexSquare(t), kind, rows);
+            if (targets_[p_.board[t] & (kPieceCodes - 1)]) Emit(sq, IndexSquare(t), rows);
         }
     }
 
@@ -443,7 +487,7 @@ private:
     void Block(Square from, Square target) {
         const int code = p_.At(from);
         if (PieceKind(code) == kKing || p_.PinOf(side_, from)) return;
-        Emit(from, target, PieceKind(code), PromotionFor(from, PieceKind(code)));
+        Emit(from, target, PromotionFor(from, PieceKind(code)));
     }
 
     // Column by column, as the rows come: a column with side's pawn on a
@@ -482,12 +526,10 @@ private:
     const bool* targets_;
     Entry* list_;
     int n_ = 0;
-    const CheckSquares* checks_ = nullptr;  // a writer of checks: see MarkCheckSquares
 };
 
 using EntryWriter = MoveWriter<ShogiMoveEntry, kEntryFamily>;
 using ScoredWriter = MoveWriter<ShogiScoredMove, kSearchFamily>;
-using CheckWriter = MoveWriter<ShogiMoveEntry, kEntryFamily, true>;
 
 template <typename Writer, typename Entry>
 int Legal(const CShogiPosition& p, int side, Entry* list, bool defendedDropsOnly) {
@@ -518,7 +560,7 @@ int CShogiPosition::GenerateBoardChecks(int side, ShogiMoveEntry* list) const {
     if (!IsBoardSquare(king)) return 0;
     // Only a position that cannot arise in play has the opponent in check.
     if (AttacksOn(side, king)) return FilterCheckingMoves(side, list, GenerateBoardMoves(side, list));
-    CheckWriter w(*this, side, list);
+    EntryWriter w(*this, side, list);
     w.BoardChecks(king);
     return w.Count();
 }
