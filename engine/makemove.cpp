@@ -13,6 +13,15 @@
 #include "position_invariant.h"
 #endif
 
+// Playing and taking back a move is the innermost step of every search, so
+// the building blocks are folded into those two functions where the compiler
+// allows it.
+#if defined(__GNUC__)
+#define HALVEXA_FLATTEN __attribute__((flatten))
+#else
+#define HALVEXA_FLATTEN
+#endif
+
 namespace {
 
 // UpdatePins mask of every direction of side's king.
@@ -190,6 +199,9 @@ int CShogiPosition::FindSliderRecord(Square sq, int kind) const {
 
 // ---------------------------------------------------------------------------
 // Rays through one square
+//
+// Most squares a move changes lie on no slider's ray: one look at both
+// sides' words settles that before any ray is walked.
 
 int CShogiPosition::MarkRay(int side, Square sq, int d) {
     const int step = kDirectionOffset[d];
@@ -228,6 +240,7 @@ void CShogiPosition::SetRayBehind(int side, int origin, int d, int length) {
 
 void CShogiPosition::OpenSquare(Square sq) {
     const int origin = BoardIndex(sq);
+    if (!((attacks[kSente][origin] | attacks[kGote][origin]) & kSlideBitsMask)) return;
     for (int side = 0; side < 2; ++side) {
         u32* words = attacks[side];
         for (u32 slides = words[origin] >> kSlideBitShift & 0xFF; slides; slides &= slides - 1) {
@@ -248,6 +261,7 @@ void CShogiPosition::OpenSquare(Square sq) {
 
 void CShogiPosition::CloseSquare(Square sq) {
     const int origin = BoardIndex(sq);
+    if (!((attacks[kSente][origin] | attacks[kGote][origin]) & kSlideBitsMask)) return;
     for (int side = 0; side < 2; ++side) {
         u32* words = attacks[side];
         for (u32 slides = words[origin] >> kSlideBitShift & 0xFF; slides; slides &= slides - 1) {
@@ -402,7 +416,7 @@ void CShogiPosition::UndoMove(int side, const ShogiUndoInfo& undo) {
     CheckPosition(*this, "UndoMove");
 }
 
-void CShogiPosition::PlayMove(int side, const ShogiInternalMove& move, ShogiUndoInfo& undo) {
+HALVEXA_FLATTEN void CShogiPosition::PlayMove(int side, const ShogiInternalMove& move, ShogiUndoInfo& undo) {
     undo.from = move.from;
     undo.to = move.to;
     undo.hash = hash;
@@ -448,7 +462,7 @@ void CShogiPosition::PlayMove(int side, const ShogiInternalMove& move, ShogiUndo
     UpdateMovePins(pinMask, captured == kEmpty ? to : Square{kNoSquare});
 }
 
-void CShogiPosition::TakeBackMove(int side, const ShogiUndoInfo& undo) {
+HALVEXA_FLATTEN void CShogiPosition::TakeBackMove(int side, const ShogiUndoInfo& undo) {
     if (undo.from >= kFromFirstSpecial) return;
 
     const Square to = undo.To();
