@@ -327,9 +327,11 @@ int CShogiPosition::PinCandidate(Square king, int d) const {
     return idx;
 }
 
+// The slide bit comes first: it is the test that fails on most lines. A
+// wall byte may carry it too.
 bool CShogiPosition::IsPinnedAt(int side, int idx, int d) const {
     const int code = board[idx];
-    return code != kWall && PieceSide(code) == side && (attacks[side ^ 1][idx] & SlideBit(d));
+    return (attacks[side ^ 1][idx] & SlideBit(d)) && code != kWall && PieceSide(code) == side;
 }
 
 // On a cleared pin map.
