@@ -175,14 +175,11 @@ void Put(Entry* list, int& n, int from, Square to, int promote) {
 // each square. Only squares are kept: no piece moves onto a wall.
 constexpr int kMaxCheckSquares = kDirections * 8 + kDirectionsWithJumps;
 
-class CheckSquares {
-public:
-    void Set(Square sq, u16 kinds) { kinds_[sq] = kinds; }
-    void Add(Square sq, u16 kinds) { kinds_[sq] |= kinds; }
-    u16 At(Square sq) const { return kinds_[sq]; }
-
-private:
-    u16 kinds_[kLastSquare + 1] = {};
+// A square from which pieces of some kinds (bit k for kind k) attack the
+// king.
+struct CheckSquare {
+    u8 square;
+    u16 kinds;
 };
 
 // Where the moves of one piece may promote: the rows (bit r for row r) of
@@ -223,10 +220,9 @@ public:
     // check has every move tested; the others are found from the squares
     // from which their kind attacks the king, by the attack words there.
     void BoardChecks(Square king) {
-        CheckSquares checks;
         u8 lineEnds[kDirections];
-        u8 squares[kMaxCheckSquares];
-        const int squareCount = MarkCheckSquares(king, checks, lineEnds, squares);
+        CheckSquare squares[kMaxCheckSquares];
+        const int squareCount = CheckSquares(king, lineEnds, squares);
         SquareSet uncovering;
         MarkUncovering(lineEnds, uncovering);
         OrderedMove found[kMaxMoves];
@@ -243,7 +239,7 @@ public:
             n_ = first;
         }
         for (int i = 0; i < squareCount; ++i) {
-            DirectChecksOnto(Square{squares[i]}, checks.At(Square{squares[i]}), uncovering, found, count);
+            DirectChecksOnto(Square{squares[i].square}, squares[i].kinds, uncovering, found, count);
         }
         std::sort(found, found + count, [](const OrderedMove& a, const OrderedMove& b) { return a.key < b.key; });
         for (int i = 0; i < count; ++i) Put(list_, n_, found[i].move.from, found[i].move.To(), found[i].move.promote);
@@ -328,38 +324,40 @@ public:
     }
 
 private:
-    // The kinds whose piece of side standing on a square attacks king: by a
+    // The squares that side's pieces may move onto, empty or the
+    // opponent's, from which pieces of some kinds of side attack king: by a
     // step onto it, or by a slide over empty squares. The opponent is not in
-    // check, so the square a piece leaves never lies between. squares gets
-    // every square marked, once; lineEnds, for each direction d, the board
-    // index of the first non-empty byte from king against d (where a slider
-    // along d would stand next). Returns how many squares.
-    int MarkCheckSquares(Square king, CheckSquares& checks, u8* lineEnds, u8* squares) const {
+    // check, so the square a piece leaves never lies between. lineEnds gets,
+    // for each direction d, the board index of the first non-empty byte
+    // from king against d (where a slider along d would stand next).
+    // Returns how many squares.
+    int CheckSquares(Square king, u8* lineEnds, CheckSquare* squares) const {
         const int kingIdx = BoardIndex(king);
+        const u32 enemy = kCodeMask.own[side_ ^ 1];
         int n = 0;
-        // The eight lines hold distinct squares: each is set once.
+        // The eight lines hold distinct squares; the first square of each is
+        // also the one a step along it starts from.
         for (int d = 0; d < kDirections; ++d) {
             const int step = kDirectionOffset[d];
-            const u16 kinds = kAttackKinds.slides[side_][d];
+            const u16 slides = kAttackKinds.slides[side_][d];
+            u16 kinds = slides | kAttackKinds.steps[side_][d];
             int idx = kingIdx - step;
-            for (; p_.board[idx] == kEmpty; idx -= step) {
-                checks.Set(IndexSquare(idx), kinds);
-                squares[n++] = static_cast<u8>(IndexSquare(idx));
+            for (; p_.board[idx] == kEmpty; idx -= step, kinds = slides) {
+                squares[n++] = {static_cast<u8>(IndexSquare(idx)), kinds};
             }
             lineEnds[d] = static_cast<u8>(idx);
-            if (p_.board[idx] != kWall) {
-                checks.Set(IndexSquare(idx), kinds);
-                squares[n++] = static_cast<u8>(IndexSquare(idx));
+            if (enemy >> (p_.board[idx] & (kPieceCodes - 1)) & 1) {
+                squares[n++] = {static_cast<u8>(IndexSquare(idx)), kinds};
             }
         }
         // A king stands at least two indices from the edge of the walled
-        // board, so every step and jump stays inside it.
-        for (int d = 0; d < kDirectionsWithJumps; ++d) {
+        // board, so every jump stays inside it.
+        for (int d = kDirections; d < kDirectionsWithJumps; ++d) {
             const int idx = kingIdx - kDirectionOffset[d];
             const u16 kinds = kAttackKinds.steps[side_][d];
-            if (p_.board[idx] == kWall || !kinds) continue;
-            if (!checks.At(IndexSquare(idx))) squares[n++] = static_cast<u8>(IndexSquare(idx));
-            checks.Add(IndexSquare(idx), kinds);
+            if (kinds && targets_[p_.board[idx] & (kPieceCodes - 1)]) {
+                squares[n++] = {static_cast<u8>(IndexSquare(idx)), kinds};
+            }
         }
         return n;
     }
@@ -377,12 +375,12 @@ private:
         }
     }
 
-    // The moves onto to that check directly, by the pieces of side that
-    // attack it: kinds are those that check from to.
+    // The moves onto to, which side's pieces may enter, that check
+    // directly, by the pieces of side that attack it: kinds are those that
+    // check from to.
     void DirectChecksOnto(Square to, u16 kinds, const SquareSet& uncovering, OrderedMove* found,
                           int& count) const {
         const int toIdx = BoardIndex(to);
-        if (!targets_[p_.board[toIdx] & (kPieceCodes - 1)]) return;
         const u32 word = own_[toIdx];
         for (u32 steps = word & kStepBitsMask; steps; steps &= steps - 1) {
             const int d = LowestBit(steps);
