@@ -173,7 +173,8 @@ void Put(Entry* list, int& n, int from, Square to, int promote) {
 
 // The kinds (bit k for kind k) of side's pieces that check the king from
 // each square. Only squares are kept: no piece moves onto a wall.
-constexpr int kMaxCheckSquares = kDirections * 8 + kDirectionsWithJumps;
+// One more than there can be: the last may be written and not kept.
+constexpr int kMaxCheckSquares = kDirections * 8 + kDirectionsWithJumps + 1;
 
 // A square from which pieces of some kinds (bit k for kind k) attack the
 // king.
@@ -324,8 +325,8 @@ public:
     }
 
 private:
-    // The squares that side's pieces may move onto, empty or the
-    // opponent's, from which pieces of some kinds of side attack king: by a
+    // The squares that side's pieces attack and may move onto, empty or
+    // the opponent's, from which pieces of some kinds of side attack king: by a
     // step onto it, or by a slide over empty squares. The opponent is not in
     // check, so the square a piece leaves never lies between. lineEnds gets,
     // for each direction d, the board index of the first non-empty byte
@@ -342,24 +343,26 @@ private:
             const u16 slides = kAttackKinds.slides[side_][d];
             u16 kinds = slides | kAttackKinds.steps[side_][d];
             int idx = kingIdx - step;
-            for (; p_.board[idx] == kEmpty; idx -= step, kinds = slides) {
-                squares[n++] = {static_cast<u8>(IndexSquare(idx)), kinds};
-            }
+            for (; p_.board[idx] == kEmpty; idx -= step, kinds = slides) Keep(squares, n, idx, kinds, true);
             lineEnds[d] = static_cast<u8>(idx);
-            if (enemy >> (p_.board[idx] & (kPieceCodes - 1)) & 1) {
-                squares[n++] = {static_cast<u8>(IndexSquare(idx)), kinds};
-            }
+            Keep(squares, n, idx, kinds, enemy >> (p_.board[idx] & (kPieceCodes - 1)) & 1);
         }
         // A king stands at least two indices from the edge of the walled
         // board, so every jump stays inside it.
         for (int d = kDirections; d < kDirectionsWithJumps; ++d) {
             const int idx = kingIdx - kDirectionOffset[d];
             const u16 kinds = kAttackKinds.steps[side_][d];
-            if (kinds && targets_[p_.board[idx] & (kPieceCodes - 1)]) {
-                squares[n++] = {static_cast<u8>(IndexSquare(idx)), kinds};
-            }
+            Keep(squares, n, idx, kinds, kinds && targets_[p_.board[idx] & (kPieceCodes - 1)]);
         }
         return n;
+    }
+
+    // Most squares near the king are attacked by none of side's pieces, and
+    // which are is hard to foresee: a square is written either way and kept
+    // only when a piece of side attacks it and wanted holds.
+    void Keep(CheckSquare* squares, int& n, int idx, u16 kinds, bool wanted) const {
+        squares[n] = {static_cast<u8>(IndexSquare(idx)), kinds};
+        n += wanted && own_[idx] != 0;
     }
 
     // side's pieces first on a line of the king with one of side's sliders
@@ -375,9 +378,8 @@ private:
         }
     }
 
-    // The moves onto to, which side's pieces may enter, that check
-    // directly, by the pieces of side that attack it: kinds are those that
-    // check from to.
+    // The moves onto to, which side's pieces attack and may enter, that
+    // check directly: kinds are those that check from to.
     void DirectChecksOnto(Square to, u16 kinds, const SquareSet& uncovering, OrderedMove* found,
                           int& count) const {
         const int toIdx = BoardIndex(to);
