@@ -171,9 +171,8 @@ void Put(Entry* list, int& n, int from, Square to, int promote) {
     m.promote = static_cast<u8>(promote);
 }
 
-// The kinds (bit k for kind k) of side's pieces that check the king from
-// each square. Only squares are kept: no piece moves onto a wall.
-// One more than there can be: the last may be written and not kept.
+// Squares from which pieces attack a king: eight lines and the knight
+// jumps, and one more, which may be written and not kept.
 constexpr int kMaxCheckSquares = kDirections * 8 + kDirectionsWithJumps + 1;
 
 // A square from which pieces of some kinds (bit k for kind k) attack the
