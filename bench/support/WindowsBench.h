@@ -1,0 +1,32 @@
+#pragma once
+// What the Windows figure programs share: a high-resolution clock and a
+// shown popup window for the device to draw in.
+#include <windows.h>
+
+namespace winbench {
+
+// Seconds on the performance counter, from an arbitrary origin.
+inline double Seconds() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// A visible popup window at (0, 0) of the given size, of a plain window
+// class of the given name (registering it again is harmless).
+inline HWND MakeWindow(const wchar_t* className, const wchar_t* title, int width, int height) {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = className;
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(0, className, title, WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
+                           windowClass.hInstance, nullptr);
+}
+
+}  // namespace winbench
