@@ -16,6 +16,7 @@
 #include "match/PromotionWindow.h"
 #include "match/UndoWindow.h"
 #include "scenes/Fade.h"
+#include "scenes/SceneStep.h"
 #include "sound/Sound.h"
 #include "system/DebugStream.h"
 #include "system/GlobalParameter.h"
@@ -499,27 +500,10 @@ void StageRoom::ReportPosition(const char* event, const ShogiMove* move) const {
 
 // --- the scene step ------------------------------------------------------------
 
+// A match that cannot be made is shown once; the sequence then goes back to
+// the title instead of trying again every frame.
 int RunStageRoomScene() {
-    if (StageRoomSceneState == 0) {
-        try {
-            CurrentStageRoom = new StageRoom;
-        } catch (...) {
-            // Shown once; the sequence then goes back to the title instead of
-            // trying again every frame.
-            CurrentStageRoom = nullptr;
-            StageRoomSceneState = 2;
-            throw;
-        }
-        StageRoomSceneState = 1;
-        return StageRoomSceneState;
-    }
-    if (StageRoomSceneState == 2) {
-        if (CurrentStageRoom != nullptr) CurrentStageRoom->Kill();
-        CurrentStageRoom = nullptr;
-        StageRoomSceneState = 0;
-        return 2;
-    }
-    return StageRoomSceneState;
+    return SceneStep<StageRoom>::Run(StageRoomSceneState, CurrentStageRoom, SceneStep<StageRoom>::kEndScene);
 }
 
 // --- drawing -------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "graphics/D3DXToonShadedObject.h"
 #include "graphics/DirectX9.h"
 #include "scenes/Fade.h"
+#include "scenes/SceneStep.h"
 #include "scenes/SceneView.h"
 #include "sound/Sound.h"
 
@@ -203,18 +204,4 @@ int EyeCatch::Draw() {
     return 1;
 }
 
-int RunEyeCatchScene() {
-    switch (EyeCatchSceneState) {
-    case 0:
-        CurrentEyeCatch = new EyeCatch;
-        EyeCatchSceneState = 1;
-        return 1;
-    case 2:
-        CurrentEyeCatch->Kill();
-        CurrentEyeCatch = nullptr;
-        EyeCatchSceneState = 0;
-        return 2;
-    default:
-        return EyeCatchSceneState;
-    }
-}
+int RunEyeCatchScene() { return SceneStep<EyeCatch>::Run(EyeCatchSceneState, CurrentEyeCatch); }

@@ -8,6 +8,7 @@
 #include "graphics/DirectX9.h"
 #include "scenes/Fade.h"
 #include "scenes/Fukidasi.h"
+#include "scenes/SceneStep.h"
 #include "scenes/SceneView.h"
 #include "sound/Sound.h"
 
@@ -157,17 +158,5 @@ bool Introduction::OnBalloonClosed(int) {
 }
 
 int RunIntroductionScene() {
-    switch (IntroductionSceneState) {
-    case 0:
-        CurrentIntroduction = new Introduction;
-        IntroductionSceneState = 1;
-        return 1;
-    case 2:
-        CurrentIntroduction->Kill();
-        CurrentIntroduction = nullptr;
-        IntroductionSceneState = 0;
-        return 2;
-    default:
-        return IntroductionSceneState;
-    }
+    return SceneStep<Introduction>::Run(IntroductionSceneState, CurrentIntroduction);
 }

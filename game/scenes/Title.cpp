@@ -8,6 +8,7 @@
 #include "graphics/ScreenVertex.h"
 #include "scenes/Fade.h"
 #include "scenes/OptionWindow.h"
+#include "scenes/SceneStep.h"
 #include "scenes/SceneView.h"
 #include "sound/Sound.h"
 #include "system/Rand.h"
@@ -252,20 +253,10 @@ bool Title::OnExit(int) {
 }
 
 int RunTitleScene() {
-    switch (TitleState) {
-    case 0:
-        CurrentTitle = new Title;
-        TitleState = 1;
-        return 1;
-    case 2:
-        CurrentTitle->Kill();
-        TitleState = 0;
-        CurrentTitle = nullptr;
-        return 2;
-    case 6:
+    // Exit: the title goes and its state stays, since the program ends.
+    if (TitleState == 6) {
         CurrentTitle->Kill();
         return 6;
-    default:
-        return TitleState;
     }
+    return SceneStep<Title>::Run(TitleState, CurrentTitle);
 }
