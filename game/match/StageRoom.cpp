@@ -17,6 +17,7 @@
 #include "match/UndoWindow.h"
 #include "scenes/Fade.h"
 #include "scenes/SceneStep.h"
+#include "scenes/SceneView.h"
 #include "sound/Sound.h"
 #include "system/DebugStream.h"
 #include "system/GlobalParameter.h"
@@ -80,20 +81,6 @@ void Identity(D3DTRANSFORMSTATETYPE state) {
     TheDirectX9.SafeSetTransform(state, &identity);
 }
 
-void LookAt(const D3DXVECTOR3& eye, const D3DXVECTOR3& at) {
-    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-    D3DXMATRIX view;
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    TheDirectX9.SafeSetTransform(D3DTS_VIEW, &view);
-}
-
-template <class T>
-void ReleaseModel(T*& model) {
-    if (model == nullptr) return;
-    model->Release();
-    delete model;
-    model = nullptr;
-}
 
 void KillActor(Character* actor) {
     if (actor != nullptr) actor->Kill();
@@ -172,31 +159,8 @@ StageRoom::~StageRoom() {
 }
 
 void StageRoom::SetUpScene() {
-    TheDirectX9.SafeSetRenderState(D3DRS_LIGHTING, TRUE);
-    D3DLIGHT9 light = {};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
-    light.Ambient = {0.2f, 0.2f, 0.2f, 0.0f};
-    light.Direction = {-1.0f, -1.0f, -1.0f};
-    Light = new D3DLight;
-    Light->Create(light);
-
-    const float fieldOfView = kPi / 4.0f;
-    const float nearPlane = 0.01f;
-    const float farPlane = 100.0f;
-    TheDirectX9.SetProjection(&fieldOfView, &nearPlane, &farPlane);
-    Identity(D3DTS_WORLD);
-
-    D3DMATERIAL9 material = {};
-    material.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
-    material.Ambient = {0.7f, 0.7f, 0.7f, 0.0f};
-    TheDirectX9.SafeSetMaterial(&material);
-
-    LookAt(D3DXVECTOR3(0.0f, 0.4f, -0.4f), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
-
-    ClearParameters clear;
-    clear.Color = 0xFFFFFFFF;
-    TheDirectX9.SetClearParameters(clear);
+    CreateSceneLight(Light, 0.2f, {-1.0f, -1.0f, -1.0f});
+    SetUpSceneView(0.01f, 100.0f, D3DXVECTOR3(0.0f, 0.4f, -0.4f), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
     TheDirectX9.SafeSetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
 }
 
@@ -226,15 +190,11 @@ void StageRoom::TearDown() {
     }
     TheDirectX9.ReleaseTexture(&CommonTexture);
     TheDirectX9.ReleaseTexture(&WindowTexture);
-    for (D3DXToonShadedObject*& model : PieceModels) ReleaseModel(model);
-    ReleaseModel(BoardModel);
+    for (D3DXToonShadedObject*& model : PieceModels) ReleaseSceneObject(model);
+    ReleaseSceneObject(BoardModel);
     if (MusicSlot >= 0) StopMusic(MusicSlot);
     MusicSlot = -1;
-    if (Light != nullptr) {
-        Light->Release();
-        delete Light;
-        Light = nullptr;
-    }
+    ReleaseSceneObject(Light);
     // Without a device there is no state to put back (a match that failed
     // before the device existed).
     if (DirectX9::GetDevice() == nullptr) return;
@@ -510,7 +470,7 @@ int RunStageRoomScene() {
 
 int StageRoom::Draw() {
     // The picking rays use this camera too: it is the one in the cache.
-    LookAt(D3DXVECTOR3(0.0f, 0.48f, -0.22f), D3DXVECTOR3(0.0f, 0.0f, -0.01f));
+    SetLookAtView(D3DXVECTOR3(0.0f, 0.48f, -0.22f), D3DXVECTOR3(0.0f, 0.0f, -0.01f));
     TheDirectX9.SafeSetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     if (BoardModel != nullptr) DrawModel(BoardModel, *BoardModel->GetWorldMatrix());
     DrawHand(HandGrid, HandPawnCount, false);

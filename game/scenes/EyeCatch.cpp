@@ -114,22 +114,15 @@ void EyeCatch::LoadModels() {
 
 void EyeCatch::ReleaseScene() {
     // Hosts first, then the stage and the station.
-    D3DXObject* const models[] = {RillaPlayer, SobelinPlayer, SobelinAnnouncer, RillaAnnouncer, StageModel,
-                                  StationModel};
-    for (D3DXObject* model : models) {
-        if (model == nullptr) continue;
-        model->Release();
-        delete model;
-    }
-    RillaPlayer = SobelinPlayer = SobelinAnnouncer = RillaAnnouncer = nullptr;
-    StageModel = StationModel = nullptr;
+    ReleaseSceneObject(RillaPlayer);
+    ReleaseSceneObject(SobelinPlayer);
+    ReleaseSceneObject(SobelinAnnouncer);
+    ReleaseSceneObject(RillaAnnouncer);
+    ReleaseSceneObject(StageModel);
+    ReleaseSceneObject(StationModel);
     StopMusic(MusicSlot);
     MusicSlot = -1;
-    if (Light != nullptr) {
-        Light->Release();
-        delete Light;
-        Light = nullptr;
-    }
+    ReleaseSceneObject(Light);
     TheDirectX9.SafeSetRenderState(D3DRS_LIGHTING, TRUE);
     TheDirectX9.SetClearParameters(ClearParameters());
 }
@@ -143,12 +136,7 @@ std::string EyeCatch::FindCameraName(const std::vector<std::string>& frameNames)
 }
 
 D3DXMATRIX EyeCatch::DefaultView() {
-    const D3DXVECTOR3 eye(0.0f, 0.0f, -3.0f);
-    const D3DXVECTOR3 target(0.0f, 0.0f, 0.0f);
-    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-    D3DXMATRIX view;
-    D3DXMatrixLookAtLH(&view, &eye, &target, &up);
-    return view;
+    return LookAtView(D3DXVECTOR3(0.0f, 0.0f, -3.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
 }
 
 D3DXMATRIX EyeCatch::CameraView(const D3DXObject& model, const std::string& cameraName) {

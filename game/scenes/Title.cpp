@@ -120,17 +120,8 @@ Title::Title() : MusicSlot(-1), Light(nullptr), Pieces(), FadeStartFrame(0) {
 Title::~Title() { ReleaseScene(); }
 
 void Title::ReleaseScene() {
-    for (D3DXToonShadedObject*& piece : Pieces) {
-        if (piece == nullptr) continue;
-        piece->Release();
-        delete piece;
-        piece = nullptr;
-    }
-    if (Light != nullptr) {
-        Light->Release();
-        delete Light;
-        Light = nullptr;
-    }
+    for (D3DXToonShadedObject*& piece : Pieces) ReleaseSceneObject(piece);
+    ReleaseSceneObject(Light);
     for (const ButtonSpec& spec : kButtons) {
         if (*spec.global != nullptr) (*spec.global)->Kill();
         *spec.global = nullptr;
