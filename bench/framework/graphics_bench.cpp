@@ -29,10 +29,7 @@ void FillQuad(ScreenVertexTex* v, int i) {
 
 double QuadFrames(int quads, int frames, D3DSafeTexture* texture) {
     IDirect3DDevice9* device = DirectX9::GetDevice();
-    int drawn = 0;
-    const double start = winbench::Seconds();
-    for (int frame = 0; frame < frames; ++frame) {
-        if (!TheDirectX9.BeginRender()) continue;
+    return winbench::SecondsPerDrawnFrame(frames, [&] {
         device->SetFVF(ScreenVertexTex::FVF);
         TheDirectX9.SafeSetTexture(0, texture);
         ScreenVertexTex v[4];
@@ -40,10 +37,7 @@ double QuadFrames(int quads, int frames, D3DSafeTexture* texture) {
             FillQuad(v, i);
             DrawScreenPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertexTex));
         }
-        TheDirectX9.EndRender();
-        ++drawn;
-    }
-    return drawn > 0 ? (winbench::Seconds() - start) / drawn : 0.0;
+    });
 }
 
 // Seconds per call of n render-state sets; changing = every set differs from

@@ -37,15 +37,9 @@ void MatchCamera() {
 // taken out.
 double PerFrame(int frames, const std::function<void()>& draw) {
     auto run = [&](bool drawing) {
-        int drawn = 0;
-        const double start = winbench::Seconds();
-        for (int frame = 0; frame < frames; ++frame) {
-            if (!TheDirectX9.BeginRender()) continue;
+        return winbench::SecondsPerDrawnFrame(frames, [&] {
             if (drawing) draw();
-            TheDirectX9.EndRender();
-            ++drawn;
-        }
-        return drawn > 0 ? (winbench::Seconds() - start) / drawn : 0.0;
+        });
     };
     run(true);  // warm-up
     const double empty = run(false);

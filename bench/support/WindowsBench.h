@@ -1,7 +1,9 @@
 #pragma once
-// What the Windows figure programs share: a high-resolution clock and a
-// shown popup window for the device to draw in.
+// What the Windows figure programs share: a high-resolution clock, a shown
+// popup window for the device to draw in, and the timing of drawn frames.
 #include <windows.h>
+
+#include "graphics/DirectX9.h"
 
 namespace winbench {
 
@@ -27,6 +29,22 @@ inline HWND MakeWindow(const wchar_t* className, const wchar_t* title, int width
     RegisterClassW(&windowClass);
     return CreateWindowExW(0, className, title, WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
                            windowClass.hInstance, nullptr);
+}
+
+// Seconds per drawn frame (begin, draw(), present) over the given number of
+// frames; a frame that cannot begin is neither drawn nor counted, and none
+// drawn gives 0.
+template <class Draw>
+double SecondsPerDrawnFrame(int frames, const Draw& draw) {
+    int drawn = 0;
+    const double start = Seconds();
+    for (int frame = 0; frame < frames; ++frame) {
+        if (!TheDirectX9.BeginRender()) continue;
+        draw();
+        TheDirectX9.EndRender();
+        ++drawn;
+    }
+    return drawn > 0 ? (Seconds() - start) / drawn : 0.0;
 }
 
 }  // namespace winbench
