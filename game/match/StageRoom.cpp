@@ -81,7 +81,6 @@ void Identity(D3DTRANSFORMSTATETYPE state) {
     TheDirectX9.SafeSetTransform(state, &identity);
 }
 
-
 void KillActor(Character* actor) {
     if (actor != nullptr) actor->Kill();
 }
