@@ -79,7 +79,7 @@ bool CShogiMateSolver::Solve(const CShogiPosition& position, int side, bool atta
     root.firstChild = 1;
     root.expansionMark = -1;
     used_ = 1;
-    const int n = attackerToMove ? GenerateAttackMoves() : GenerateDefendMoves();
+    const int n = attackerToMove ? GenerateAttackMoves(position_) : GenerateDefendMoves(position_);
     if (n < 0) return false;
     root.endChild = 1 + n;
     if (attackerToMove && repetitions) FilterRepetitions(*repetitions);
@@ -127,12 +127,12 @@ int CShogiMateSolver::AppendNodes(int count) {
     return count;
 }
 
-int CShogiMateSolver::GenerateAttackMoves() {
-    return AppendNodes(position_.GenerateChecks(attacker_, moves_));
+int CShogiMateSolver::GenerateAttackMoves(const CShogiPosition& position) {
+    return AppendNodes(position.GenerateChecks(attacker_, moves_));
 }
 
-int CShogiMateSolver::GenerateDefendMoves() {
-    return AppendNodes(position_.GenerateLegalMoves(defender_, moves_));
+int CShogiMateSolver::GenerateDefendMoves(const CShogiPosition& position) {
+    return AppendNodes(position.GenerateLegalMoves(defender_, moves_));
 }
 
 // Gives every check of the node its replies; a check without a reply is
@@ -170,15 +170,16 @@ bool CShogiMateSolver::Expand(int index, int kind) {
     }
     ShogiMateExpansion* record = keep ? expansions_.Begin(position_, kind) : nullptr;
     const bool attack = kind == kMateAttackerToMove;
-    // Copying the position back costs less than taking each move back.
-    const CShogiPosition before = position_;
+    const int side = attack ? attacker_ : defender_;
     for (int c = nodes_[index].firstChild; c < nodes_[index].endChild; ++c) {
+        // Each child is played on a copy: copying costs less than taking the
+        // move back.
+        CShogiPosition child = position_;
         ShogiUndoInfo undo;
-        position_.DoMove(attack ? attacker_ : defender_, nodes_[c].move, undo);
+        child.DoMove(side, nodes_[c].move, undo);
         const int first = used_;
-        const int n = attack ? GenerateDefendMoves() : GenerateAttackMoves();
+        const int n = attack ? GenerateDefendMoves(child) : GenerateAttackMoves(child);
         if (n >= 0) record = expansions_.Add(record, moves_, n);
-        position_ = before;
         if (n < 0) {
             used_ = mark;
             return false;

@@ -88,10 +88,10 @@ private:
     void CountNode();
     void SearchAttack(int index);
     void SearchDefend(int index);
-    // Each appends the moves of the current position as new nodes (pn = dn
-    // = 1) and returns how many, or -1 when they would not fit.
-    int GenerateAttackMoves();
-    int GenerateDefendMoves();
+    // Each appends the moves of position as new nodes (pn = dn = 1) and
+    // returns how many, or -1 when they would not fit.
+    int GenerateAttackMoves(const CShogiPosition& position);
+    int GenerateDefendMoves(const CShogiPosition& position);
     int AppendNodes(int count);
     static void InitNode(ShogiMateNode& node, const ShogiInternalMove& move);
     bool ExpandAttackNode(int index);
