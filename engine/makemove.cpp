@@ -13,6 +13,15 @@
 #include "position_invariant.h"
 #endif
 
+// Playing and taking back a move is the innermost step of every search, so
+// the building blocks are folded into those two functions where the compiler
+// allows it.
+#if defined(__GNUC__)
+#define HALVEXA_FLATTEN __attribute__((flatten))
+#else
+#define HALVEXA_FLATTEN
+#endif
+
 namespace {
 
 // UpdatePins mask of every direction of side's king.
@@ -38,6 +47,89 @@ constexpr RayIndexTable MakeRayIndexTable() {
     return t;
 }
 constexpr RayIndexTable kRayIndex = MakeRayIndexTable();
+
+// Record range of each slider kind; first is kListEnd for a kind that does
+// not slide.
+struct SliderRange {
+    u8 first;
+    u8 last;
+};
+struct SliderRangeTable {
+    SliderRange range[16];
+};
+constexpr SliderRangeTable MakeSliderRangeTable() {
+    SliderRangeTable t{};
+    for (int kind = 0; kind < 16; ++kind) {
+        t.range[kind] = {kListEnd, kListEnd};
+        if (kPieceMoveTable.moves[kSente][kind].slides[0] == kListEnd) continue;
+        switch (kind & kTypeMask) {
+        case kLance: t.range[kind] = {0, 3}; break;
+        case kBishop: t.range[kind] = {4, 5}; break;
+        case kRook: t.range[kind] = {6, 7}; break;
+        default: break;
+        }
+    }
+    return t;
+}
+constexpr SliderRangeTable kSliderRanges = MakeSliderRangeTable();
+
+SliderRange RecordRange(int kind) {
+    return kSliderRanges.range[kind & kPieceKindMask];
+}
+
+// The step list of each kind by side as board index offsets and attack
+// bits, so that adding or removing the steps is one short loop.
+struct StepList {
+    u8 count;
+    i8 offset[8];
+    u16 bit[8];
+};
+struct StepListTable {
+    StepList list[2][16];
+};
+constexpr StepListTable MakeStepListTable() {
+    StepListTable t{};
+    for (int side = 0; side < 2; ++side) {
+        for (int kind = 0; kind < 16; ++kind) {
+            StepList& list = t.list[side][kind];
+            const u8* steps = kPieceMoveTable.moves[side][kind].steps;
+            for (; steps[list.count] != kListEnd; ++list.count) {
+                list.offset[list.count] = kDirectionOffset[steps[list.count]];
+                list.bit[list.count] = static_cast<u16>(StepBit(steps[list.count]));
+            }
+        }
+    }
+    return t;
+}
+constexpr StepListTable kStepLists = MakeStepListTable();
+
+// Squares keyed as on a board 32 wide, where the difference of two keys
+// names the row and column differences of the squares without ambiguity.
+constexpr int LineKey(int sq) {
+    return sq + (sq & 0xF0);
+}
+constexpr int kLineKeySpan = 8 * 32 + 8;
+
+// By the key difference of a king and a square: the pin mask bit of the
+// direction that leads from the square toward the king, 0 off its lines.
+struct KingLineTable {
+    u8 bit[2 * kLineKeySpan + 1];
+};
+constexpr KingLineTable MakeKingLineTable() {
+    KingLineTable t{};
+    for (int dr = -8; dr <= 8; ++dr) {
+        for (int dc = -8; dc <= 8; ++dc) {
+            const int d = kDirectionTable.direction[dr + 8][dc + 8];
+            t.bit[dr * 32 + dc + kLineKeySpan] = d < 0 ? 0 : static_cast<u8>(1 << d);
+        }
+    }
+    return t;
+}
+constexpr KingLineTable kKingLines = MakeKingLineTable();
+
+u32 KingLineBit(Square king, Square sq) {
+    return kKingLines.bit[LineKey(king) - LineKey(sq) + kLineKeySpan];
+}
 
 // Unary hand counts: one more is value * 2 + 1, one less value >> 1. The
 // masks keep a full nibble from spilling into the next type.
@@ -85,37 +177,91 @@ inline void CheckPosition(const CShogiPosition& position, const char* after) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Rays through one square
+// Slider records
 
-// The slider that owns a slide bit at sq stands on the first occupied square
-// behind sq; walking there also gives its distance to sq.
+int CShogiPosition::TakeSliderRecord(int kind) {
+    const SliderRange range = RecordRange(kind);
+    if (range.first == kListEnd) return -1;
+    for (int i = range.first; i < range.last; ++i) {
+        if (sliders[i].square == kNoSquare) return i;
+    }
+    return range.last;
+}
+
+int CShogiPosition::FindSliderRecord(Square sq, int kind) const {
+    const SliderRange range = RecordRange(kind);
+    if (range.first == kListEnd) return -1;
+    for (int i = range.first; i <= range.last; ++i) {
+        if (sliders[i].square == sq) return i;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Rays through one square
+//
+// Most squares a move changes lie on no slider's ray: one look at both
+// sides' words settles that before any ray is walked.
+
+int CShogiPosition::MarkRay(int side, Square sq, int d) {
+    const int step = kDirectionOffset[d];
+    const u32 bit = SlideBit(d);
+    u32* words = attacks[side];
+    int idx = BoardIndex(sq) + step;
+    int length = 1;
+    for (; board[idx] == kEmpty; idx += step, ++length) words[idx] |= bit;
+    words[idx] |= bit;
+    return board[idx] == kWall ? length - 1 : length;
+}
+
+int CShogiPosition::ClearRay(int side, Square sq, int d) {
+    const int step = kDirectionOffset[d];
+    const u32 keep = ~SlideBit(d);
+    u32* words = attacks[side];
+    int idx = BoardIndex(sq) + step;
+    int length = 1;
+    for (; board[idx] == kEmpty; idx += step, ++length) words[idx] &= keep;
+    words[idx] &= keep;
+    return board[idx] == kWall ? length - 1 : length;
+}
+
+// The slider that owns a slide bit at origin stands on the first occupied
+// square behind it; walking there also gives its distance to origin, which
+// is added to length for the slider's record.
+void CShogiPosition::SetRayBehind(int side, int origin, int d, int length) {
+    const int step = kDirectionOffset[d];
+    int slider = origin - step;
+    for (; board[slider] == kEmpty; slider -= step) ++length;
+    const u8 code = board[slider];
+    const int record = FindSliderRecord(IndexSquare(slider), code);
+    const u8 ray = kRayIndex.index[side][code & kPieceKindMask][d];
+    if (record >= 0 && ray != kListEnd) sliders[record].rays[ray] = static_cast<u8>(length);
+}
+
 void CShogiPosition::OpenSquare(Square sq) {
     const int origin = BoardIndex(sq);
+    if (!((attacks[kSente][origin] | attacks[kGote][origin]) & kSlideBitsMask)) return;
     for (int side = 0; side < 2; ++side) {
         u32* words = attacks[side];
         for (u32 slides = words[origin] >> kSlideBitShift & 0xFF; slides; slides &= slides - 1) {
             const int d = LowestBit(slides);
             const int step = kDirectionOffset[d];
             const u32 bit = SlideBit(d);
-            // sq itself, the empty squares beyond it, the piece that ends the
-            // ray (not the wall), then the empty squares back to the slider.
+            // sq itself, the empty squares beyond it and the piece that ends
+            // the ray (not the wall).
             int length = 1;
             int idx = origin + step;
             for (; board[idx] == kEmpty; idx += step, ++length) words[idx] |= bit;
             words[idx] |= bit;
             if (board[idx] != kWall) ++length;
-            int slider = origin - step;
-            for (; board[slider] == kEmpty; slider -= step) ++length;
-            const u8 code = board[slider];
-            const int record = FindSliderRecord(IndexSquare(slider), code);
-            const u8 ray = kRayIndex.index[side][code & kPieceKindMask][d];
-            if (record >= 0 && ray != kListEnd) sliders[record].rays[ray] = static_cast<u8>(length);
+            SetRayBehind(side, origin, d, length);
         }
     }
 }
 
 void CShogiPosition::CloseSquare(Square sq) {
     const int origin = BoardIndex(sq);
+    if (!((attacks[kSente][origin] | attacks[kGote][origin]) & kSlideBitsMask)) return;
     for (int side = 0; side < 2; ++side) {
         u32* words = attacks[side];
         for (u32 slides = words[origin] >> kSlideBitShift & 0xFF; slides; slides &= slides - 1) {
@@ -126,23 +272,15 @@ void CShogiPosition::CloseSquare(Square sq) {
             for (; board[idx] == kEmpty; idx += step) words[idx] &= keep;
             words[idx] &= keep;
             // The ray now ends on the piece on sq.
-            int length = 1;
-            int slider = origin - step;
-            for (; board[slider] == kEmpty; slider -= step) ++length;
-            const u8 code = board[slider];
-            const int record = FindSliderRecord(IndexSquare(slider), code);
-            const u8 ray = kRayIndex.index[side][code & kPieceKindMask][d];
-            if (record >= 0 && ray != kListEnd) sliders[record].rays[ray] = static_cast<u8>(length);
+            SetRayBehind(side, origin, d, 1);
         }
     }
 }
 
 u32 CShogiPosition::PinDirections(Square sq) const {
     u32 mask = 0;
-    const int toSente = DirectionBetween(sq, KingSquare(kSente));
-    if (toSente >= 0) mask |= u32{1} << toSente;
-    const int toGote = DirectionBetween(sq, KingSquare(kGote));
-    if (toGote >= 0) mask |= u32{1} << (16 + toGote);
+    if (kingSquare[kSente] != kNoSquare) mask |= KingLineBit(Square{kingSquare[kSente]}, sq);
+    if (kingSquare[kGote] != kNoSquare) mask |= u32{KingLineBit(Square{kingSquare[kGote]}, sq)} << 16;
     return mask;
 }
 
@@ -156,7 +294,81 @@ u32 CShogiPosition::MovePinDirections(int side, int kind, Square from, Square to
 }
 
 // ---------------------------------------------------------------------------
+// Pins after a move
+//
+// Before a move the pin map is exact, and on each king line a pin can only
+// stand on the first piece out from the king. A line through a changed
+// square is therefore rescanned only up to its first piece, and past it only
+// when that piece stands on the newly occupied square: the pin it may have
+// hidden stood on the next piece out, or on a square the move emptied.
+
+void CShogiPosition::UpdateMovePins(u32 mask, Square occupied) {
+    for (int side = 0; side < 2; ++side) {
+        u32 directions = (mask >> (16 * side)) & 0xFF;
+        if (!directions) continue;
+        const bool all = directions == 0xFF;
+        if (all) std::memset(pins[side], 0, sizeof pins[side]);
+        if (kingSquare[side] == kNoSquare) continue;
+        const Square king{kingSquare[side]};
+        for (; directions; directions &= directions - 1) {
+            const int d = LowestBit(directions);
+            if (all) MarkPin(side, king, d);
+            else RescanPinLine(side, king, d, occupied);
+        }
+    }
+}
+
+// The first piece out from the king along the line that ends at a slider
+// sliding by d; its index, or that of the wall.
+int CShogiPosition::PinCandidate(Square king, int d) const {
+    const int step = -kDirectionOffset[d];
+    int idx = BoardIndex(king) + step;
+    while (board[idx] == kEmpty) idx += step;
+    return idx;
+}
+
+// The slide bit comes first: it is the test that fails on most lines. A
+// wall byte may carry it too.
+bool CShogiPosition::IsPinnedAt(int side, int idx, int d) const {
+    const int code = board[idx];
+    return (attacks[side ^ 1][idx] & SlideBit(d)) && code != kWall && PieceSide(code) == side;
+}
+
+// On a cleared pin map.
+void CShogiPosition::MarkPin(int side, Square king, int d) {
+    const int idx = PinCandidate(king, d);
+    if (IsPinnedAt(side, idx, d)) pins[side][idx] = static_cast<u8>(kSlideBitShift + d);
+}
+
+void CShogiPosition::RescanPinLine(int side, Square king, int d, Square occupied) {
+    const int step = -kDirectionOffset[d];
+    u8* map = pins[side];
+    int idx = BoardIndex(king) + step;
+    for (; board[idx] == kEmpty; idx += step) map[idx] = 0;
+    if (board[idx] == kWall) return;
+    map[idx] = IsPinnedAt(side, idx, d) ? static_cast<u8>(kSlideBitShift + d) : 0;
+    if (idx != BoardIndex(occupied)) return;
+    for (idx += step; board[idx] == kEmpty; idx += step) map[idx] = 0;
+    if (board[idx] != kWall) map[idx] = 0;
+}
+
+// ---------------------------------------------------------------------------
 // Pieces
+
+void CShogiPosition::AddPieceAttacks(int side, Square sq, int kind) {
+    const ShogiPieceMoves& moves = PieceMoves(side, kind);
+    if (moves.slides[0] != kListEnd) {
+        ShogiSliderRecord& record = sliders[TakeSliderRecord(kind)];
+        record = ShogiSliderRecord{static_cast<u8>(sq), static_cast<u8>(side), {0, 0, 0, 0}, {0, 0}};
+        for (int i = 0; moves.slides[i] != kListEnd; ++i) {
+            record.rays[i] = static_cast<u8>(MarkRay(side, sq, moves.slides[i]));
+        }
+    }
+    const StepList& steps = kStepLists.list[side][kind & kPieceKindMask];
+    u32* words = attacks[side] + BoardIndex(sq);
+    for (int i = 0; i < steps.count; ++i) words[steps.offset[i]] |= steps.bit[i];
+    if ((kind & kPieceKindMask) == kKing) kingSquare[side] = static_cast<u8>(sq);
+}
 
 void CShogiPosition::RemovePieceAttacks(int side, Square sq, int kind) {
     const ShogiPieceMoves& moves = PieceMoves(side, kind);
@@ -165,10 +377,9 @@ void CShogiPosition::RemovePieceAttacks(int side, Square sq, int kind) {
         if (record >= 0) sliders[record].square = kNoSquare;
         for (const u8* d = moves.slides; *d != kListEnd; ++d) ClearRay(side, sq, *d);
     }
-    u32* words = attacks[side];
-    for (const u8* d = moves.steps; *d != kListEnd; ++d) {
-        words[BoardIndex(sq) + kDirectionOffset[*d]] &= ~StepBit(*d);
-    }
+    const StepList& steps = kStepLists.list[side][kind & kPieceKindMask];
+    u32* words = attacks[side] + BoardIndex(sq);
+    for (int i = 0; i < steps.count; ++i) words[steps.offset[i]] &= ~u32{steps.bit[i]};
     if ((kind & kPieceKindMask) == kKing) kingSquare[side] = kNoSquare;
 }
 
@@ -207,7 +418,7 @@ void CShogiPosition::UndoMove(int side, const ShogiUndoInfo& undo) {
     CheckPosition(*this, "UndoMove");
 }
 
-void CShogiPosition::PlayMove(int side, const ShogiInternalMove& move, ShogiUndoInfo& undo) {
+HALVEXA_FLATTEN void CShogiPosition::PlayMove(int side, const ShogiInternalMove& move, ShogiUndoInfo& undo) {
     undo.from = move.from;
     undo.to = move.to;
     undo.hash = hash;
@@ -226,7 +437,7 @@ void CShogiPosition::PlayMove(int side, const ShogiInternalMove& move, ShogiUndo
         CloseSquare(to);
         Put(to, code);
         AddPieceAttacks(side, to, type);
-        UpdatePins(PinDirections(to));
+        UpdateMovePins(PinDirections(to), to);
         return;
     }
 
@@ -250,10 +461,10 @@ void CShogiPosition::PlayMove(int side, const ShogiInternalMove& move, ShogiUndo
     Put(from, kEmpty);
     OpenSquare(from);
     AddPieceAttacks(side, to, PieceKind(placed));
-    UpdatePins(pinMask);
+    UpdateMovePins(pinMask, captured == kEmpty ? to : Square{kNoSquare});
 }
 
-void CShogiPosition::TakeBackMove(int side, const ShogiUndoInfo& undo) {
+HALVEXA_FLATTEN void CShogiPosition::TakeBackMove(int side, const ShogiUndoInfo& undo) {
     if (undo.from >= kFromFirstSpecial) return;
 
     const Square to = undo.To();
@@ -262,7 +473,7 @@ void CShogiPosition::TakeBackMove(int side, const ShogiUndoInfo& undo) {
     if (undo.from >= kFromDrop) {
         Put(to, kEmpty);
         OpenSquare(to);
-        UpdatePins(PinDirections(to));
+        UpdateMovePins(PinDirections(to), Square{kNoSquare});
     } else {
         const Square from = undo.From();
         const PieceCode moved{undo.moved};
@@ -273,7 +484,7 @@ void CShogiPosition::TakeBackMove(int side, const ShogiUndoInfo& undo) {
         if (captured == kEmpty) OpenSquare(to);
         AddPieceAttacks(side, from, PieceKind(moved));
         if (captured != kEmpty) AddPieceAttacks(side ^ 1, to, PieceKind(captured));
-        UpdatePins(MovePinDirections(side, PieceKind(moved), from, to));
+        UpdateMovePins(MovePinDirections(side, PieceKind(moved), from, to), from);
     }
     std::memcpy(hands, undo.hands, sizeof hands);
     hash = undo.hash;

@@ -67,18 +67,22 @@ constexpr TargetTable MakeTargetTable() {
 }
 constexpr TargetTable kTargets = MakeTargetTable();
 
-// By side and board code: whether the code is a piece of that side.
-struct OwnPieceTable {
-    bool own[2][kPieceCodes];
+// By side, the board codes (bit code) of that side's pieces, and of those
+// among them that do not slide. A board byte is always below 32.
+struct CodeMask {
+    u32 own[2];
+    u32 steppers[2];
 };
-constexpr OwnPieceTable MakeOwnPieceTable() {
-    OwnPieceTable t{};
+constexpr CodeMask MakeCodeMask() {
+    CodeMask t{};
     for (int code = 0; code < kPieceCodes; ++code) {
-        if (IsPieceCode(code)) t.own[PieceSide(code)][code] = true;
+        if (!IsPieceCode(code)) continue;
+        t.own[PieceSide(code)] |= u32{1} << code;
+        if (!IsSliderKind(PieceKind(code))) t.steppers[PieceSide(code)] |= u32{1} << code;
     }
     return t;
 }
-constexpr OwnPieceTable kOwnPieces = MakeOwnPieceTable();
+constexpr CodeMask kCodeMask = MakeCodeMask();
 
 
 // Kinds (bit k for kind k) of side whose piece attacks the square one step
@@ -101,29 +105,47 @@ constexpr AttackKindTable MakeAttackKindTable() {
 }
 constexpr AttackKindTable kAttackKinds = MakeAttackKindTable();
 
-// Whether a square the piece reaches is near enough to the king for a
-// direct check, as it is or promoted; sliders always may be.
-bool MayCheckDirectly(int side, Square sq, int kind, Square king) {
-    // Rows toward the king in side's forward direction, columns either way.
-    const int ahead = side == kSente ? SquareRow(sq) - SquareRow(king) : SquareRow(king) - SquareRow(sq);
-    const int columns = std::abs(SquareColumn(sq) - SquareColumn(king));
-    switch (kind) {
-    case kKing: return false;
-    case kPawn: return columns <= 1 && ahead >= 1 && ahead <= 2;
-    case kLance: return columns <= 1 && ahead >= 1;
-    case kKnight: return columns <= 2 && ahead >= 1 && ahead <= 4;
-    case kBishop:
-    case kRook:
-    case kHorse:
-    case kDragon: return true;
-    default: return columns <= 2 && std::abs(ahead) <= 2;  // silver and the gold movers
+// By side, kind and direction: where a move in that direction comes in the
+// kind's moves as they are generated, the slides (0..4) before the steps
+// and jumps (5..13); kNoSlot when the kind does not move that way.
+constexpr u8 kNoSlot = 255;
+struct MoveSlotTable {
+    u8 slide[2][16][kDirections];
+    u8 step[2][16][kDirectionsWithJumps];
+};
+constexpr MoveSlotTable MakeMoveSlotTable() {
+    MoveSlotTable t{};
+    for (int side = 0; side < 2; ++side) {
+        for (int kind = 0; kind < 16; ++kind) {
+            for (u8& slot : t.slide[side][kind]) slot = kNoSlot;
+            for (u8& slot : t.step[side][kind]) slot = kNoSlot;
+            const ShogiPieceMoves& m = kPieceMoveTable.moves[side][kind];
+            for (int i = 0; i < 5 && m.slides[i] != kListEnd; ++i) t.slide[side][kind][m.slides[i]] = static_cast<u8>(i);
+            for (int i = 0; i < 9 && m.steps[i] != kListEnd; ++i) t.step[side][kind][m.steps[i]] = static_cast<u8>(5 + i);
+        }
     }
+    return t;
+}
+constexpr MoveSlotTable kMoveSlots = MakeMoveSlotTable();
+
+// A checking move with its place in the order of BoardMoves: the origin
+// square, then the slot of its direction, the distance along a slide and
+// the promotion.
+struct OrderedMove {
+    u32 key;
+    ShogiInternalMove move;
+};
+constexpr u32 OrderKey(Square from, int slot, int distance, int promote) {
+    return u32(from) << 16 | u32(slot) << 5 | u32(distance) << 1 | u32(promote);
 }
 
 // A set of internal squares, one bit each.
 class SquareSet {
 public:
     void Add(Square sq) { words_[sq >> 5] |= u32{1} << (sq & 31); }
+    // Columns (bit c for column c) of one row at once: a row of 16 squares
+    // is half a word.
+    void AddRow(int row, u32 columns) { words_[row >> 1] |= columns << (16 * (row & 1)); }
     bool Has(Square sq) const { return words_[sq >> 5] >> (sq & 31) & 1; }
     // The squares in increasing order; returns how many.
     int Write(u8* out) const {
@@ -149,24 +171,44 @@ void Put(Entry* list, int& n, int from, Square to, int promote) {
     m.promote = static_cast<u8>(promote);
 }
 
+// Squares from which pieces attack a king: eight lines and the knight
+// jumps, and one more, which may be written and not kept.
+constexpr int kMaxCheckSquares = kDirections * 8 + kDirectionsWithJumps + 1;
+
+// A square from which pieces of some kinds (bit k for kind k) attack the
+// king.
+struct CheckSquare {
+    u8 square;
+    u16 kinds;
+};
+
+// Where the moves of one piece may promote: the rows (bit r for row r) of
+// the destinations that allow it, and the rows where the piece may not end
+// unpromoted.
+struct PromotionRows {
+    u16 promote;
+    u16 stay;
+};
+
 // Writes the moves of one side into one list. Squares are internal squares;
-// idx names board indices. A writer of checks writes, of the moves it
-// generates, only those that give check.
-template <typename Entry, int F, bool kChecks = false>
+// idx names board indices.
+template <typename Entry, int F>
 class MoveWriter {
 public:
     MoveWriter(const CShogiPosition& position, int side, Entry* list)
         : p_(position), side_(side), own_(position.attacks[side]),
-          enemy_(position.attacks[side ^ 1]), list_(list) {}
+          enemy_(position.attacks[side ^ 1]), targets_(kTargets.ok[side]), list_(list) {}
 
     int Count() const { return n_; }
 
     void BoardMoves() {
+        const u32 own = kCodeMask.own[side_];
         for (int row = 0; row < 9; ++row) {
+            const u8* line = p_.board + BoardIndex(MakeSquare(row, 0));
             for (int column = 0; column < 9; ++column) {
-                Square sq = MakeSquare(row, column);
-                int code = p_.At(sq);
-                if (!kOwnPieces.own[side_][code & (kPieceCodes - 1)]) continue;
+                const int code = line[column] & (kPieceCodes - 1);
+                if (!(own >> code & 1)) continue;
+                const Square sq = MakeSquare(row, column);
                 if (PieceKind(code) == kKing) KingMoves(sq);
                 else PieceDestinations(sq, PieceKind(code));
             }
@@ -174,40 +216,46 @@ public:
     }
 
     // The board moves that check the king on king, in BoardMoves' order,
-    // for a side whose opponent is not in check: a piece that may uncover
-    // a check has every move tested, the others only their destinations.
+    // for a side whose opponent is not in check. A piece that may uncover a
+    // check has every move tested; the others are found from the squares
+    // from which their kind attacks the king, by the attack words there.
     void BoardChecks(Square king) {
-        u16 kinds[kBoardSize] = {};
-        MarkCheckSquares(king, kinds);
-        u8 pieces[kSquareCount];
+        u8 lineEnds[kDirections];
+        CheckSquare squares[kMaxCheckSquares];
+        const int squareCount = CheckSquares(king, lineEnds, squares);
         SquareSet uncovering;
-        const int count = CheckingPieces(king, pieces, uncovering);
-        for (int i = 0; i < count; ++i) {
+        MarkUncovering(lineEnds, uncovering);
+        OrderedMove found[kMaxMoves];
+        int count = 0;
+        u8 pieces[kDirections];
+        const int pieceCount = uncovering.Write(pieces);
+        for (int i = 0; i < pieceCount; ++i) {
             const Square sq = Square{pieces[i]};
-            const int kind = PieceKind(p_.At(sq));
-            if (uncovering.Has(sq)) {
-                const int first = n_;
-                checkKinds_ = nullptr;
-                if (kind == kKing) KingMoves(sq);
-                else PieceDestinations(sq, kind);
-                n_ = first + p_.FilterCheckingMoves(side_, list_ + first, n_ - first);
-            } else if (MayCheckDirectly(side_, sq, kind, king)) {
-                checkKinds_ = kinds;
-                PieceDestinations(sq, kind);
-            }
+            const int first = n_;
+            if (PieceKind(p_.At(sq)) == kKing) KingMoves(sq);
+            else PieceDestinations(sq, PieceKind(p_.At(sq)));
+            const int kept = p_.FilterCheckingMoves(side_, list_ + first, n_ - first);
+            for (int m = 0; m < kept; ++m) found[count++] = {u32(sq) << 16 | u32(m), list_[first + m].move};
+            n_ = first;
         }
-        checkKinds_ = nullptr;
+        for (int i = 0; i < squareCount; ++i) {
+            DirectChecksOnto(Square{squares[i].square}, squares[i].kinds, uncovering, found, count);
+        }
+        std::sort(found, found + count, [](const OrderedMove& a, const OrderedMove& b) { return a.key < b.key; });
+        for (int i = 0; i < count; ++i) Put(list_, n_, found[i].move.from, found[i].move.To(), found[i].move.promote);
     }
 
     void Drops() {
         if (p_.hands[side_][0]) PawnDrops();
+        // Word 1 holds every type but the pawn.
+        if (!p_.hands[side_][1]) return;
         // The empty squares once, in square order, for every other type.
         u8 empty[kSquareCount];
         int emptyCount = 0;
         for (int row = 0; row < 9; ++row) {
+            const u8* line = p_.board + BoardIndex(MakeSquare(row, 0));
             for (int column = 0; column < 9; ++column) {
-                const Square sq = MakeSquare(row, column);
-                if (p_.At(sq) == kEmpty) empty[emptyCount++] = static_cast<u8>(sq);
+                if (line[column] == kEmpty) empty[emptyCount++] = static_cast<u8>(MakeSquare(row, column));
             }
         }
         for (int type = kLance; type < kHandTypes; ++type) {
@@ -276,103 +324,145 @@ public:
     }
 
 private:
-    // By board index, the kinds whose piece of side standing there attacks
-    // king: by a step onto it, or by a slide over empty squares. The
-    // opponent is not in check, so the square a piece leaves never lies
-    // between.
-    void MarkCheckSquares(Square king, u16* kinds) const {
+    // The squares that side's pieces attack and may move onto, empty or
+    // the opponent's, from which pieces of some kinds of side attack king: by a
+    // step onto it, or by a slide over empty squares. The opponent is not in
+    // check, so the square a piece leaves never lies between. lineEnds gets,
+    // for each direction d, the board index of the first non-empty byte
+    // from king against d (where a slider along d would stand next).
+    // Returns how many squares.
+    int CheckSquares(Square king, u8* lineEnds, CheckSquare* squares) const {
         const int kingIdx = BoardIndex(king);
-        for (int d = 0; d < kDirectionsWithJumps; ++d) {
+        const u32 enemy = kCodeMask.own[side_ ^ 1];
+        int n = 0;
+        // The eight lines hold distinct squares; the first square of each is
+        // also the one a step along it starts from.
+        for (int d = 0; d < kDirections; ++d) {
+            const int step = kDirectionOffset[d];
+            const u16 slides = kAttackKinds.slides[side_][d];
+            u16 kinds = slides | kAttackKinds.steps[side_][d];
+            int idx = kingIdx - step;
+            for (; p_.board[idx] == kEmpty; idx -= step, kinds = slides) Keep(squares, n, idx, kinds, true);
+            lineEnds[d] = static_cast<u8>(idx);
+            Keep(squares, n, idx, kinds, enemy >> (p_.board[idx] & (kPieceCodes - 1)) & 1);
+        }
+        // A king stands at least two indices from the edge of the walled
+        // board, so every jump stays inside it.
+        for (int d = kDirections; d < kDirectionsWithJumps; ++d) {
             const int idx = kingIdx - kDirectionOffset[d];
-            if (idx >= 0 && idx < kBoardSize) kinds[idx] |= kAttackKinds.steps[side_][d];
+            const u16 kinds = kAttackKinds.steps[side_][d];
+            Keep(squares, n, idx, kinds, kinds && targets_[p_.board[idx] & (kPieceCodes - 1)]);
         }
+        return n;
+    }
+
+    // Most squares near the king are attacked by none of side's pieces, and
+    // which are is hard to foresee: a square is written either way and kept
+    // only when a piece of side attacks it and wanted holds.
+    void Keep(CheckSquare* squares, int& n, int idx, u16 kinds, bool wanted) const {
+        squares[n] = {static_cast<u8>(IndexSquare(idx)), kinds};
+        n += wanted && own_[idx] != 0;
+    }
+
+    // side's pieces first on a line of the king with one of side's sliders
+    // behind: moving off the line uncovers a check. A piece further along a
+    // line uncovers nothing.
+    void MarkUncovering(const u8* lineEnds, SquareSet& uncovering) const {
+        const u32 own = kCodeMask.own[side_];
         for (int d = 0; d < kDirections; ++d) {
-            const int step = kDirectionOffset[d];
-            for (int idx = kingIdx - step;; idx -= step) {
-                const u8 code = p_.board[idx];
-                if (code == kWall) break;
-                kinds[idx] |= kAttackKinds.slides[side_][d];
-                if (code != kEmpty) break;
+            const int idx = lineEnds[d];
+            if ((own >> (p_.board[idx] & (kPieceCodes - 1)) & 1) && (own_[idx] & SlideBit(d))) {
+                uncovering.Add(IndexSquare(idx));
             }
         }
     }
 
-    // Squares of side's pieces that can have a checking move, in square
-    // order: the steppers near enough to the king, every slider, and the
-    // first piece on each of the king's lines, which uncovers a check when
-    // one of side's sliders stands behind it (those are also marked in
-    // uncovering). A piece further along a line uncovers nothing. The
-    // squares are gathered in a set by internal square, which gives the
-    // order without a sort and takes a piece found twice once.
-    int CheckingPieces(Square king, u8* out, SquareSet& uncovering) const {
-        SquareSet found;
-        const int row = SquareRow(king), column = SquareColumn(king);
-        const int top = std::max(0, side_ == kSente ? row - 2 : row - 4);
-        const int bottom = std::min(8, side_ == kSente ? row + 4 : row + 2);
-        const int left = std::max(0, column - 2), right = std::min(8, column + 2);
-        auto own = [&](int code) { return kOwnPieces.own[side_][code & (kPieceCodes - 1)]; };
-        for (int r = top; r <= bottom; ++r) {
-            for (int c = left; c <= right; ++c) {
-                const int code = p_.At(MakeSquare(r, c));
-                if (own(code) && !IsSliderKind(PieceKind(code))) found.Add(MakeSquare(r, c));
-            }
+    // The moves onto to, which side's pieces attack and may enter, that
+    // check directly: kinds are those that check from to.
+    void DirectChecksOnto(Square to, u16 kinds, const SquareSet& uncovering, OrderedMove* found,
+                          int& count) const {
+        const int toIdx = BoardIndex(to);
+        const u32 word = own_[toIdx];
+        for (u32 steps = word & kStepBitsMask; steps; steps &= steps - 1) {
+            const int d = LowestBit(steps);
+            DirectCheck(Square{to - kDirectionOffset[d]}, to, d, 0, kinds, uncovering, found, count);
         }
-        for (const ShogiSliderRecord& slider : p_.sliders) {
-            if (slider.square != kNoSquare && slider.side == side_) found.Add(Square{slider.square});
-        }
-        for (int d = 0; d < kDirections; ++d) {
+        for (u32 slides = word >> kSlideBitShift; slides; slides &= slides - 1) {
+            const int d = LowestBit(slides);
             const int step = kDirectionOffset[d];
-            Square sq = Square{king + step};
-            while (p_.At(sq) == kEmpty) sq += step;
-            const int code = p_.At(sq);
-            if (!own(code)) continue;
-            if (p_.AttacksOn(side_, sq) & SlideBit(d ^ 4)) uncovering.Add(sq);
-            if (!IsSliderKind(PieceKind(code))) found.Add(sq);
+            int idx = toIdx - step, distance = 1;
+            for (; p_.board[idx] == kEmpty; idx -= step) ++distance;
+            DirectCheck(IndexSquare(idx), to, d, distance, kinds, uncovering, found, count);
         }
-        return found.Write(out);
     }
 
-    bool Checks(Square to, int kind) const {
-        return !kChecks || !checkKinds_ || (checkKinds_[BoardIndex(to)] >> kind & 1);
+    // The piece on from reaches to along d, by a step (distance 0) or a
+    // slide; the move checks when its kind, as it is or promoted, is among
+    // kinds.
+    void DirectCheck(Square from, Square to, int d, int distance, u16 kinds,
+                     const SquareSet& uncovering, OrderedMove* found, int& count) const {
+        const int kind = PieceKind(p_.At(from));
+        if (kind == kKing || uncovering.Has(from)) return;
+        const int pin = p_.PinOf(side_, from);
+        if (pin && !AlongPin(d, pin)) return;
+        const int slot = distance ? kMoveSlots.slide[side_][kind][d] : kMoveSlots.step[side_][kind][d];
+        auto add = [&](int promote) {
+            found[count++] = {OrderKey(from, slot, distance, promote),
+                              ShogiInternalMove{static_cast<u8>(from), static_cast<u8>(to), static_cast<u8>(promote), 0}};
+        };
+        const PromotionRows rows = PromotionFor(from, kind);
+        const u16 row = Row(SquareRow(to));
+        if (rows.promote & row) {
+            if (!(rows.stay & row) && (kinds >> kind & 1)) add(0);
+            if (kinds >> (kind | kPromotedBit) & 1) add(1);
+        } else if (kinds >> kind & 1) {
+            add(0);
+        }
+    }
+
+    PromotionRows PromotionFor(Square from, int kind) const {
+        if (!CanPromoteKind(kind)) return {0, 0};
+        const u16 zone = side_ == kSente ? Row(0) | Row(1) | Row(2) : Row(6) | Row(7) | Row(8);
+        return {InPromotionZone(side_, from) ? kAllRows : zone, kStayRows.rows[F][side_][kind]};
     }
 
     // One destination of a board move, by the emission rule.
-    void Emit(Square from, Square to, int kind) {
-        // Most destinations of a writer of checks check neither way.
-        if (kChecks && checkKinds_ &&
-            !(checkKinds_[BoardIndex(to)] & (1u << kind | 1u << (kind | kPromotedBit)))) {
-            return;
-        }
-        if (CanPromoteKind(kind) && (InPromotionZone(side_, from) || InPromotionZone(side_, to))) {
-            if (!(kStayRows.rows[F][side_][kind] & Row(SquareRow(to))) && Checks(to, kind)) {
-                Put(list_, n_, from, to, 0);
-            }
-            if (Checks(to, kind | kPromotedBit)) Put(list_, n_, from, to, 1);
-        } else if (Checks(to, kind)) {
+    void Emit(Square from, Square to, PromotionRows rows) {
+        const u16 row = Row(SquareRow(to));
+        if (rows.promote & row) {
+            if (!(rows.stay & row)) Put(list_, n_, from, to, 0);
+            Put(list_, n_, from, to, 1);
+        } else {
             Put(list_, n_, from, to, 0);
         }
+    }
+
+    // Whether a piece pinned along pin (16 + d) may still move along
+    // direction d; a knight's jump (index 8 and up) never is.
+    static bool AlongPin(int d, int pin) {
+        const int along = pin - static_cast<int>(kSlideBitShift);
+        return d == along || d == (along ^ 4);
     }
 
     void PieceDestinations(Square sq, int kind) {
         const ShogiPieceMoves& moves = PieceMoves(side_, kind);
         const int idx = BoardIndex(sq);
         const int pin = p_.pins[side_][idx];
-        const int along = pin ? pin - static_cast<int>(kSlideBitShift) : -1;
+        const PromotionRows rows = PromotionFor(sq, kind);
         for (const u8* d = moves.slides; *d != kListEnd; ++d) {
-            if (pin && *d != along && *d != (along ^ 4)) continue;
+            if (pin && !AlongPin(*d, pin)) continue;
             const int step = kDirectionOffset[*d];
             for (int t = idx + step;; t += step) {
                 const u8 code = p_.board[t];
-                if (!kTargets.ok[side_][code & (kPieceCodes - 1)]) break;
-                Emit(sq, IndexSquare(t), kind);
+                if (!targets_[code & (kPieceCodes - 1)]) break;
+                Emit(sq, IndexSquare(t), rows);
                 if (code != kEmpty) break;
             }
         }
         for (const u8* d = moves.steps; *d != kListEnd; ++d) {
-            // A knight's jump (index 8 and up) is never along the pin.
-            if (pin && *d != along && *d != (along ^ 4)) continue;
+            if (pin && !AlongPin(*d, pin)) continue;
             const int t = idx + kDirectionOffset[*d];
-            if (kTargets.ok[side_][p_.board[t] & (kPieceCodes - 1)]) Emit(sq, IndexSquare(t), kind);
+            if (targets_[p_.board[t] & (kPieceCodes - 1)]) Emit(sq, IndexSquare(t), rows);
         }
     }
 
@@ -384,7 +474,7 @@ private:
         const u32 onKing = enemy_[idx];
         for (int d = 0; d < kDirections; ++d) {
             const int t = idx + kDirectionOffset[d];
-            if (kTargets.ok[side_][p_.board[t] & (kPieceCodes - 1)] && enemy_[t] == 0 &&
+            if (targets_[p_.board[t] & (kPieceCodes - 1)] && enemy_[t] == 0 &&
                 !(onKing & SlideBit(d))) {
                 Put(list_, n_, sq, IndexSquare(t), 0);
             }
@@ -396,16 +486,27 @@ private:
     void Block(Square from, Square target) {
         const int code = p_.At(from);
         if (PieceKind(code) == kKing || p_.PinOf(side_, from)) return;
-        Emit(from, target, PieceKind(code));
+        Emit(from, target, PromotionFor(from, PieceKind(code)));
     }
 
+    // Column by column, as the rows come: a column with side's pawn on a
+    // row it can move from takes none (二歩).
     void PawnDrops() {
         const int firstRow = 1 - side_, lastRow = 8 - side_;
+        const u8 pawn = MakePiece(side_, kPawn);
         for (int column = 0; column < 9; ++column) {
-            if (PawnInColumn(column)) continue;
-            for (int row = firstRow; row <= lastRow; ++row) {
-                Square sq = MakeSquare(row, column);
-                if (p_.At(sq) == kEmpty && PawnDropAllowed(sq)) Put(list_, n_, kFromDrop + kPawn, sq, 0);
+            u8 rows[9];
+            int count = 0;
+            bool pawnThere = false;
+            for (int row = firstRow; row <= lastRow && !pawnThere; ++row) {
+                const u8 code = p_.At(MakeSquare(row, column));
+                pawnThere = code == pawn;
+                if (code == kEmpty) rows[count++] = static_cast<u8>(row);
+            }
+            if (pawnThere) continue;
+            for (int i = 0; i < count; ++i) {
+                const Square sq = MakeSquare(rows[i], column);
+                if (PawnDropAllowed(sq)) Put(list_, n_, kFromDrop + kPawn, sq, 0);
             }
         }
     }
@@ -421,14 +522,13 @@ private:
     const int side_;
     const u32* own_;
     const u32* enemy_;
+    const bool* targets_;
     Entry* list_;
     int n_ = 0;
-    const u16* checkKinds_ = nullptr;  // a writer of checks: see MarkCheckSquares
 };
 
 using EntryWriter = MoveWriter<ShogiMoveEntry, kEntryFamily>;
 using ScoredWriter = MoveWriter<ShogiScoredMove, kSearchFamily>;
-using CheckWriter = MoveWriter<ShogiMoveEntry, kEntryFamily, true>;
 
 template <typename Writer, typename Entry>
 int Legal(const CShogiPosition& p, int side, Entry* list, bool defendedDropsOnly) {
@@ -459,7 +559,7 @@ int CShogiPosition::GenerateBoardChecks(int side, ShogiMoveEntry* list) const {
     if (!IsBoardSquare(king)) return 0;
     // Only a position that cannot arise in play has the opponent in check.
     if (AttacksOn(side, king)) return FilterCheckingMoves(side, list, GenerateBoardMoves(side, list));
-    CheckWriter w(*this, side, list);
+    EntryWriter w(*this, side, list);
     w.BoardChecks(king);
     return w.Count();
 }

@@ -59,24 +59,6 @@ bool SliderRecordRange(int kind, int& first, int& last) {
     }
 }
 
-int CShogiPosition::TakeSliderRecord(int kind) {
-    int first, last;
-    if (!SliderRecordRange(kind, first, last)) return -1;
-    for (int i = first; i < last; ++i) {
-        if (sliders[i].square == kNoSquare) return i;
-    }
-    return last;
-}
-
-int CShogiPosition::FindSliderRecord(Square sq, int kind) const {
-    int first, last;
-    if (!SliderRecordRange(kind, first, last)) return -1;
-    for (int i = first; i <= last; ++i) {
-        if (sliders[i].square == sq) return i;
-    }
-    return -1;
-}
-
 void CShogiPosition::FreeSliderRecords() {
     for (ShogiSliderRecord& record : sliders) std::memcpy(&record, kFreeSlider, sizeof record);
 }
@@ -95,47 +77,6 @@ int CShogiPosition::RayLength(Square sq, int d) const {
     int end = RayEnd(sq, d);
     int length = (end - BoardIndex(sq)) / kDirectionOffset[d];
     return board[end] == kWall ? length - 1 : length;
-}
-
-int CShogiPosition::MarkRay(int side, Square sq, int d) {
-    const int step = kDirectionOffset[d];
-    const u32 bit = SlideBit(d);
-    u32* words = attacks[side];
-    int idx = BoardIndex(sq) + step;
-    int length = 1;
-    for (; board[idx] == kEmpty; idx += step, ++length) words[idx] |= bit;
-    words[idx] |= bit;
-    return board[idx] == kWall ? length - 1 : length;
-}
-
-int CShogiPosition::ClearRay(int side, Square sq, int d) {
-    const int step = kDirectionOffset[d];
-    const u32 keep = ~SlideBit(d);
-    u32* words = attacks[side];
-    int idx = BoardIndex(sq) + step;
-    int length = 1;
-    for (; board[idx] == kEmpty; idx += step, ++length) words[idx] &= keep;
-    words[idx] &= keep;
-    return board[idx] == kWall ? length - 1 : length;
-}
-
-void CShogiPosition::AddPieceAttacks(int side, Square sq, int kind) {
-    const ShogiPieceMoves& moves = PieceMoves(side, kind);
-    if (moves.slides[0] != kListEnd) {
-        ShogiSliderRecord& record = sliders[TakeSliderRecord(kind)];
-        std::memcpy(&record, kFreeSlider, sizeof record);
-        record.square = static_cast<u8>(sq);
-        record.side = static_cast<u8>(side);
-        for (int i = 0; moves.slides[i] != kListEnd; ++i) {
-            record.rays[i] = static_cast<u8>(MarkRay(side, sq, moves.slides[i]));
-        }
-    }
-    u32* words = attacks[side];
-    for (int i = 0; moves.steps[i] != kListEnd; ++i) {
-        int d = moves.steps[i];
-        words[BoardIndex(sq) + kDirectionOffset[d]] |= StepBit(d);
-    }
-    if ((kind & kPieceKindMask) == kKing) kingSquare[side] = static_cast<u8>(sq);
 }
 
 u32 CShogiPosition::PieceAttackBits(int side, int kind, Square from, Square target) const {

@@ -85,10 +85,10 @@ constexpr ShogiPieceMoveTable MakePieceMoveTable() {
 inline constexpr ShogiPieceMoveTable kPieceMoveTable = position_detail::MakePieceMoveTable();
 
 // Any code may be passed: the side and kind are masked into the table.
-inline const ShogiPieceMoves& PieceMoves(int side, int code) {
+constexpr const ShogiPieceMoves& PieceMoves(int side, int code) {
     return kPieceMoveTable.moves[side & 1][code & kPieceKindMask];
 }
-inline bool IsSliderKind(int kind) {
+constexpr bool IsSliderKind(int kind) {
     return PieceMoves(kSente, kind).slides[0] != kListEnd;
 }
 
@@ -348,10 +348,22 @@ private:
     // content of sq itself is not read.
     void OpenSquare(Square sq);
     void CloseSquare(Square sq);
+    // Sets the ray length of the slider of side whose ray along d reaches
+    // board index origin: length plus its distance to origin.
+    void SetRayBehind(int side, int origin, int d, int length);
     // UpdatePins mask bits of the king directions on which sq lies.
     u32 PinDirections(Square sq) const;
     // Those of a board move of side's piece of kind.
     u32 MovePinDirections(int side, int kind, Square from, Square to) const;
+    // UpdatePins for a move that started from an exact pin map; occupied
+    // is the square the move filled that was empty (kNoSquare for none).
+    void UpdateMovePins(u32 mask, Square occupied);
+    // Board index of the first non-empty byte out from king against d.
+    int PinCandidate(Square king, int d) const;
+    // Whether the piece on board index idx is side's and pinned along d.
+    bool IsPinnedAt(int side, int idx, int d) const;
+    void MarkPin(int side, Square king, int d);
+    void RescanPinLine(int side, Square king, int d, Square occupied);
 };
 
 static_assert(std::is_trivially_copyable<CShogiPosition>::value, "copied as one block");

@@ -10,32 +10,12 @@
 
 #include <windows.h>
 
+#include "WindowsBench.h"
 #include "graphics/D3DSafeTexture.h"
 #include "graphics/DirectX9.h"
 #include "graphics/ScreenVertex.h"
 
 namespace {
-
-double Seconds() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-HWND MakeWindow(int width, int height) {
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"KvGraphicsBench";
-    RegisterClassW(&windowClass);
-    return CreateWindowExW(0, windowClass.lpszClassName, L"graphics bench", WS_POPUP | WS_VISIBLE, 0, 0, width,
-                           height, nullptr, nullptr, windowClass.hInstance, nullptr);
-}
 
 void FillQuad(ScreenVertexTex* v, int i) {
     const float x = static_cast<float>((i * 37) % 600);
@@ -49,10 +29,7 @@ void FillQuad(ScreenVertexTex* v, int i) {
 
 double QuadFrames(int quads, int frames, D3DSafeTexture* texture) {
     IDirect3DDevice9* device = DirectX9::GetDevice();
-    int drawn = 0;
-    const double start = Seconds();
-    for (int frame = 0; frame < frames; ++frame) {
-        if (!TheDirectX9.BeginRender()) continue;
+    return winbench::SecondsPerDrawnFrame(frames, [&] {
         device->SetFVF(ScreenVertexTex::FVF);
         TheDirectX9.SafeSetTexture(0, texture);
         ScreenVertexTex v[4];
@@ -60,26 +37,23 @@ double QuadFrames(int quads, int frames, D3DSafeTexture* texture) {
             FillQuad(v, i);
             DrawScreenPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertexTex));
         }
-        TheDirectX9.EndRender();
-        ++drawn;
-    }
-    return drawn > 0 ? (Seconds() - start) / drawn : 0.0;
+    });
 }
 
 // Seconds per call of n render-state sets; changing = every set differs from
 // the cached value.
 double StateSets(int n, bool changing) {
-    const double start = Seconds();
+    const double start = winbench::Seconds();
     for (int i = 0; i < n; ++i) {
         const uint32_t value = changing ? static_cast<uint32_t>(i & 1) : 1u;
         TheDirectX9.SafeSetRenderState(D3DRS_FOGENABLE, value);
         TheDirectX9.SafeSetSamplerState(0, D3DSAMP_ADDRESSU, changing ? 1u + (i & 1) : 1u);
     }
-    return (Seconds() - start) / (2.0 * n);
+    return (winbench::Seconds() - start) / (2.0 * n);
 }
 
 int Run(int quads, int frames) {
-    HWND window = MakeWindow(800, 600);
+    HWND window = winbench::MakeWindow(L"KvGraphicsBench", L"graphics bench", 800, 600);
     TheDirectX9.Init(window, 800, 600, true, false);
     D3DSafeTexture texture;
     TheDirectX9.CreatePlaneTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture);

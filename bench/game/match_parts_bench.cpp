@@ -13,6 +13,7 @@
 #include <windows.h>
 #include <d3dx9.h>
 
+#include "WindowsBench.h"
 #include "actors/CharacterSystem.h"
 #include "graphics/DirectX9.h"
 #include "match/FormulaRilla.h"
@@ -21,27 +22,6 @@
 #include "system/GlobalParameter.h"
 
 namespace {
-
-double Seconds() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-HWND MakeWindow(int width, int height) {
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"KvMatchPartsBench";
-    RegisterClassW(&windowClass);
-    return CreateWindowExW(0, windowClass.lpszClassName, L"match parts bench", WS_POPUP | WS_VISIBLE, 0, 0, width,
-                           height, nullptr, nullptr, windowClass.hInstance, nullptr);
-}
 
 // The match's camera: from the player's seat over the board.
 void MatchCamera() {
@@ -57,15 +37,9 @@ void MatchCamera() {
 // taken out.
 double PerFrame(int frames, const std::function<void()>& draw) {
     auto run = [&](bool drawing) {
-        int drawn = 0;
-        const double start = Seconds();
-        for (int frame = 0; frame < frames; ++frame) {
-            if (!TheDirectX9.BeginRender()) continue;
+        return winbench::SecondsPerDrawnFrame(frames, [&] {
             if (drawing) draw();
-            TheDirectX9.EndRender();
-            ++drawn;
-        }
-        return drawn > 0 ? (Seconds() - start) / drawn : 0.0;
+        });
     };
     run(true);  // warm-up
     const double empty = run(false);
@@ -76,7 +50,7 @@ int Run(int frames) {
     struct Mode {
         int width, height;
     };
-    HWND window = MakeWindow(800, 600);
+    HWND window = winbench::MakeWindow(L"KvMatchPartsBench", L"match parts bench", 800, 600);
     GlobalParameter::GetInstance()->hWnd = window;
     TheDirectX9.Init(window, 640, 480, true, false);
     ShogiEngine engine;

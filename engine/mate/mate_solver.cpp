@@ -37,7 +37,7 @@ bool CShogiMateSolver::Alloc(CShogiMateHashTable* table, CShogiTurnCallback* cal
     nodes_ = static_cast<ShogiMateNode*>(std::malloc(capacity * sizeof(ShogiMateNode)));
     undo_ = static_cast<ShogiUndoInfo*>(
         std::malloc((maxDepth > 0 ? maxDepth : 1) * sizeof(ShogiUndoInfo)));
-    if (!nodes_ || !undo_) {
+    if (!nodes_ || !undo_ || !expansions_.Alloc()) {
         Free();
         return false;
     }
@@ -52,6 +52,7 @@ bool CShogiMateSolver::Alloc(CShogiMateHashTable* table, CShogiTurnCallback* cal
 void CShogiMateSolver::Free() {
     std::free(nodes_);
     std::free(undo_);
+    expansions_.Free();
     nodes_ = nullptr;
     undo_ = nullptr;
     capacity_ = used_ = depth_ = 0;
@@ -64,6 +65,7 @@ bool CShogiMateSolver::Solve(const CShogiPosition& position, int side, bool atta
     nodeCount_ = 0;
     if (!nodes_ || capacity_ < kRootNodes) return false;
     position_ = position;
+    expansions_.Clear();
     rootSide_ = side & 1;
     rootAttacker_ = attackerToMove;
     attacker_ = attackerToMove ? rootSide_ : rootSide_ ^ 1;
@@ -109,17 +111,18 @@ void CShogiMateSolver::CountNode() {
 
 // --- generation and expansion
 
+void CShogiMateSolver::InitNode(ShogiMateNode& node, const ShogiInternalMove& move) {
+    node.move = move;
+    node.move.extra = 0;
+    node.pn = node.dn = 1;
+    node.length = 0;
+    node.firstChild = node.endChild = 0;
+    node.expansionMark = -1;
+}
+
 int CShogiMateSolver::AppendNodes(int count) {
     if (count > capacity_ - used_) return -1;
-    for (int i = 0; i < count; ++i) {
-        ShogiMateNode& node = nodes_[used_ + i];
-        node.move = moves_[i].move;
-        node.move.extra = 0;
-        node.pn = node.dn = 1;
-        node.length = 0;
-        node.firstChild = node.endChild = 0;
-        node.expansionMark = -1;
-    }
+    for (int i = 0; i < count; ++i) InitNode(nodes_[used_ + i], moves_[i].move);
     used_ += count;
     return count;
 }
@@ -135,60 +138,69 @@ int CShogiMateSolver::GenerateDefendMoves() {
 // Gives every check of the node its replies; a check without a reply is
 // mate and settled here.
 bool CShogiMateSolver::ExpandAttackNode(int index) {
-    const int mark = used_;
-    // Copying the position back costs less than taking each move back.
-    const CShogiPosition before = position_;
-    for (int c = nodes_[index].firstChild; c < nodes_[index].endChild; ++c) {
-        ShogiUndoInfo undo;
-        position_.DoMove(attacker_, nodes_[c].move, undo);
-        const int first = used_;
-        const int n = GenerateDefendMoves();
-        position_ = before;
-        if (n < 0) {
-            used_ = mark;
-            return false;
-        }
-        ShogiMateNode& child = nodes_[c];
-        child.firstChild = first;
-        child.endChild = first + n;
-        child.expansionMark = -1;
-        if (n == 0) {
-            child.pn = 0;
-            child.dn = kMateInfinity;
-            child.length = 1;
-        }
-    }
-    nodes_[index].expansionMark = mark;
-    return true;
+    return Expand(index, kMateAttackerToMove);
 }
 
 // Gives every reply of the node the attacker's checks; a reply after which
 // there is no check escapes and is settled here.
 bool CShogiMateSolver::ExpandDefendNode(int index) {
+    return Expand(index, kMateDefenderToMove);
+}
+
+bool CShogiMateSolver::Expand(int index, int kind) {
     const int mark = used_;
+    // The root's checks may have been filtered against the game's history:
+    // they are not the position's alone.
+    const bool keep = index != 0 && expansions_.IsAllocated();
+    ShogiMateExpansionReader known(nullptr, 0, 0);
+    if (keep && expansions_.Find(position_, kind, known)) {
+        for (int c = nodes_[index].firstChild; c < nodes_[index].endChild; ++c) {
+            const int n = known.NextCount();
+            if (n > capacity_ - used_) {
+                used_ = mark;
+                return false;
+            }
+            const int first = used_;
+            for (int m = 0; m < n; ++m) InitNode(nodes_[used_ + m], known.NextMove());
+            used_ += n;
+            SetChildren(nodes_[c], kind, first, n);
+        }
+        nodes_[index].expansionMark = mark;
+        return true;
+    }
+    ShogiMateExpansion* record = keep ? expansions_.Begin(position_, kind) : nullptr;
+    const bool attack = kind == kMateAttackerToMove;
+    // Copying the position back costs less than taking each move back.
     const CShogiPosition before = position_;
     for (int c = nodes_[index].firstChild; c < nodes_[index].endChild; ++c) {
         ShogiUndoInfo undo;
-        position_.DoMove(defender_, nodes_[c].move, undo);
+        position_.DoMove(attack ? attacker_ : defender_, nodes_[c].move, undo);
         const int first = used_;
-        const int n = GenerateAttackMoves();
+        const int n = attack ? GenerateDefendMoves() : GenerateAttackMoves();
+        if (n >= 0) record = expansions_.Add(record, moves_, n);
         position_ = before;
         if (n < 0) {
             used_ = mark;
             return false;
         }
-        ShogiMateNode& child = nodes_[c];
-        child.firstChild = first;
-        child.endChild = first + n;
-        child.expansionMark = -1;
-        if (n == 0) {
-            child.pn = kMateInfinity;
-            child.dn = 0;
-            child.length = 1;
-        }
+        SetChildren(nodes_[c], kind, first, n);
     }
+    expansions_.End(record);
     nodes_[index].expansionMark = mark;
     return true;
+}
+
+// The children of child are the n nodes from first; without any, a check
+// (an attacker's child) is mate and a reply escapes.
+void CShogiMateSolver::SetChildren(ShogiMateNode& child, int kind, int first, int n) {
+    child.firstChild = first;
+    child.endChild = first + n;
+    child.expansionMark = -1;
+    if (n != 0) return;
+    const bool attack = kind == kMateAttackerToMove;
+    child.pn = attack ? 0 : kMateInfinity;
+    child.dn = attack ? kMateInfinity : 0;
+    child.length = 1;
 }
 
 // --- numbers

@@ -8,6 +8,7 @@
 
 #include <csetjmp>
 
+#include "mate/mate_expansions.h"
 #include "mate/mate_hash.h"
 #include "position.h"
 #include "repetition.h"
@@ -92,8 +93,11 @@ private:
     int GenerateAttackMoves();
     int GenerateDefendMoves();
     int AppendNodes(int count);
+    static void InitNode(ShogiMateNode& node, const ShogiInternalMove& move);
     bool ExpandAttackNode(int index);
     bool ExpandDefendNode(int index);
+    bool Expand(int index, int kind);
+    static void SetChildren(ShogiMateNode& child, int kind, int first, int n);
     void UpdateAttackNode(int index, i32& pn, i32& dn, i32& length) const;
     void UpdateDefendNode(int index, i32& pn, i32& dn, i32& length) const;
     int SelectAttackChild(int index, i32 pnThreshold, i32 dnThreshold, i32 dn);
@@ -135,4 +139,5 @@ private:
     i32 checkInterval_ = kCheckInterval;
     bool solved_ = false;  // the last Solve built a root
     bool cutOff_ = false;
+    CShogiMateExpansionCache expansions_;
 };

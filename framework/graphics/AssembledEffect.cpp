@@ -142,6 +142,20 @@ HRESULT Assemble(const std::string& source, Shader** shader, Create create) {
     return hr;
 }
 
+// A handle is either the address of an entry, as the effect hands them out,
+// or an entry's name; the addresses are tried first.
+template <class Entry, class NameOf>
+Entry* FindByHandle(std::vector<Entry>& entries, D3DXHANDLE handle, NameOf nameOf) {
+    if (!handle) return nullptr;
+    for (Entry& entry : entries) {
+        if (handle == reinterpret_cast<D3DXHANDLE>(&entry)) return &entry;
+    }
+    for (Entry& entry : entries) {
+        if (nameOf(entry) == handle) return &entry;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool AssembledEffect::TranslateState(const EffectStateInfo& state, const std::vector<EffectParameterInfo>& parameters,
@@ -254,25 +268,11 @@ HRESULT AssembledEffect::Build(const EffectFileInfo& info) {
 }
 
 AssembledEffect::Parameter* AssembledEffect::FindParameter(D3DXHANDLE handle) {
-    if (!handle) return nullptr;
-    for (Parameter& p : parameters_) {
-        if (handle == reinterpret_cast<D3DXHANDLE>(&p)) return &p;
-    }
-    for (Parameter& p : parameters_) {
-        if (p.Info.Name == handle) return &p;
-    }
-    return nullptr;
+    return FindByHandle(parameters_, handle, [](const Parameter& p) -> const std::string& { return p.Info.Name; });
 }
 
 AssembledEffect::Technique* AssembledEffect::FindTechnique(D3DXHANDLE handle) {
-    if (!handle) return nullptr;
-    for (Technique& t : techniques_) {
-        if (handle == reinterpret_cast<D3DXHANDLE>(&t)) return &t;
-    }
-    for (Technique& t : techniques_) {
-        if (t.Name == handle) return &t;
-    }
-    return nullptr;
+    return FindByHandle(techniques_, handle, [](const Technique& t) -> const std::string& { return t.Name; });
 }
 
 HRESULT AssembledEffect::Store(D3DXHANDLE handle, const float* values, UINT count) {

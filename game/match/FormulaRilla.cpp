@@ -5,6 +5,7 @@
 #include "graphics/D3DXToonShadedObject.h"
 #include "graphics/DirectX9.h"
 #include "match/BoardMarks.h"
+#include "scenes/SceneView.h"
 
 namespace {
 
@@ -28,22 +29,14 @@ FormulaRilla::FormulaRilla(float cellSize) : Model(nullptr), CellSize(cellSize),
     try {
         Model->Load(kFigureModel, nullptr);
     } catch (...) {
-        Model->Release();
-        delete Model;
-        Model = nullptr;
+        ReleaseSceneObject(Model);
         // Not yet an actor anyone knows: leaving the list is no illegal delete.
         Life = 0;
         throw;
     }
 }
 
-FormulaRilla::~FormulaRilla() {
-    if (Model != nullptr) {
-        Model->Release();
-        delete Model;
-        Model = nullptr;
-    }
-}
+FormulaRilla::~FormulaRilla() { ReleaseSceneObject(Model); }
 
 int FormulaRilla::Update() {
     return 1;

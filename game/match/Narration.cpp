@@ -7,6 +7,7 @@
 #include "graphics/D3DXToonShadedObject.h"
 #include "graphics/DirectX9.h"
 #include "graphics/ScreenVertex.h"
+#include "scenes/SceneView.h"
 
 namespace {
 
@@ -52,15 +53,6 @@ void ReleaseSurface(IDirect3DSurface9** surface) {
     }
 }
 
-template <class Model>
-void ReleaseModel(Model** model) {
-    if (*model != nullptr) {
-        (*model)->Release();
-        delete *model;
-        *model = nullptr;
-    }
-}
-
 void PlaceDancer(D3DXToonShadedObject* dancer, const DancerPlace& place, double time) {
     D3DXMATRIX rotation, translation;
     D3DXMatrixRotationY(&rotation, place.angle);
@@ -93,9 +85,9 @@ Narration::Narration()
         SobelinDancer = new D3DXToonShadedObject;
         SobelinDancer->Load(kSobelinModel, nullptr);
     } catch (...) {
-        ReleaseModel(&SobelinDancer);
-        ReleaseModel(&RillaDancer);
-        ReleaseModel(&StageModel);
+        ReleaseSceneObject(SobelinDancer);
+        ReleaseSceneObject(RillaDancer);
+        ReleaseSceneObject(StageModel);
         ReleaseSurfaces();
         TheDirectX9.ReleaseTexture(&RenderTexture);
         // Not yet an actor anyone knows: leaving the list is no illegal delete.
@@ -107,9 +99,9 @@ Narration::Narration()
 
 Narration::~Narration() {
     DirectX9::RemoveResetListener(OnLostDevice, OnResetDevice, this);
-    ReleaseModel(&SobelinDancer);
-    ReleaseModel(&RillaDancer);
-    ReleaseModel(&StageModel);
+    ReleaseSceneObject(SobelinDancer);
+    ReleaseSceneObject(RillaDancer);
+    ReleaseSceneObject(StageModel);
     ReleaseSurface(&InsetDepthSurface);
     ReleaseSurface(&RenderSurface);
     TheDirectX9.ReleaseTexture(&RenderTexture);
@@ -139,12 +131,7 @@ int Narration::Draw() {
 void Narration::RenderInset() {
     IDirect3DDevice9* device = DirectX9::GetDevice();
     const D3DXMATRIX view = *TheDirectX9.SafeGetTransform(D3DTS_VIEW);
-    const D3DXVECTOR3 eye(0.0f, 1.0f, -1.7f);
-    const D3DXVECTOR3 target(0.0f, 0.65f, 1.7f);
-    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-    D3DXMATRIX insetView;
-    D3DXMatrixLookAtLH(&insetView, &eye, &target, &up);
-    TheDirectX9.SafeSetTransform(D3DTS_VIEW, &insetView);
+    SetLookAtView(D3DXVECTOR3(0.0f, 1.0f, -1.7f), D3DXVECTOR3(0.0f, 0.65f, 1.7f));
 
     // The device's own depth surface goes back afterwards: a back buffer
     // larger than the inset's would otherwise be drawn with too small a one.

@@ -16,6 +16,8 @@
 #include "match/PromotionWindow.h"
 #include "match/UndoWindow.h"
 #include "scenes/Fade.h"
+#include "scenes/SceneStep.h"
+#include "scenes/SceneView.h"
 #include "sound/Sound.h"
 #include "system/DebugStream.h"
 #include "system/GlobalParameter.h"
@@ -77,21 +79,6 @@ void Identity(D3DTRANSFORMSTATETYPE state) {
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     TheDirectX9.SafeSetTransform(state, &identity);
-}
-
-void LookAt(const D3DXVECTOR3& eye, const D3DXVECTOR3& at) {
-    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-    D3DXMATRIX view;
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    TheDirectX9.SafeSetTransform(D3DTS_VIEW, &view);
-}
-
-template <class T>
-void ReleaseModel(T*& model) {
-    if (model == nullptr) return;
-    model->Release();
-    delete model;
-    model = nullptr;
 }
 
 void KillActor(Character* actor) {
@@ -171,31 +158,8 @@ StageRoom::~StageRoom() {
 }
 
 void StageRoom::SetUpScene() {
-    TheDirectX9.SafeSetRenderState(D3DRS_LIGHTING, TRUE);
-    D3DLIGHT9 light = {};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
-    light.Ambient = {0.2f, 0.2f, 0.2f, 0.0f};
-    light.Direction = {-1.0f, -1.0f, -1.0f};
-    Light = new D3DLight;
-    Light->Create(light);
-
-    const float fieldOfView = kPi / 4.0f;
-    const float nearPlane = 0.01f;
-    const float farPlane = 100.0f;
-    TheDirectX9.SetProjection(&fieldOfView, &nearPlane, &farPlane);
-    Identity(D3DTS_WORLD);
-
-    D3DMATERIAL9 material = {};
-    material.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
-    material.Ambient = {0.7f, 0.7f, 0.7f, 0.0f};
-    TheDirectX9.SafeSetMaterial(&material);
-
-    LookAt(D3DXVECTOR3(0.0f, 0.4f, -0.4f), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
-
-    ClearParameters clear;
-    clear.Color = 0xFFFFFFFF;
-    TheDirectX9.SetClearParameters(clear);
+    CreateSceneLight(Light, 0.2f, {-1.0f, -1.0f, -1.0f});
+    SetUpSceneView(0.01f, 100.0f, D3DXVECTOR3(0.0f, 0.4f, -0.4f), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
     TheDirectX9.SafeSetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
 }
 
@@ -225,15 +189,11 @@ void StageRoom::TearDown() {
     }
     TheDirectX9.ReleaseTexture(&CommonTexture);
     TheDirectX9.ReleaseTexture(&WindowTexture);
-    for (D3DXToonShadedObject*& model : PieceModels) ReleaseModel(model);
-    ReleaseModel(BoardModel);
+    for (D3DXToonShadedObject*& model : PieceModels) ReleaseSceneObject(model);
+    ReleaseSceneObject(BoardModel);
     if (MusicSlot >= 0) StopMusic(MusicSlot);
     MusicSlot = -1;
-    if (Light != nullptr) {
-        Light->Release();
-        delete Light;
-        Light = nullptr;
-    }
+    ReleaseSceneObject(Light);
     // Without a device there is no state to put back (a match that failed
     // before the device existed).
     if (DirectX9::GetDevice() == nullptr) return;
@@ -499,34 +459,17 @@ void StageRoom::ReportPosition(const char* event, const ShogiMove* move) const {
 
 // --- the scene step ------------------------------------------------------------
 
+// A match that cannot be made is shown once; the sequence then goes back to
+// the title instead of trying again every frame.
 int RunStageRoomScene() {
-    if (StageRoomSceneState == 0) {
-        try {
-            CurrentStageRoom = new StageRoom;
-        } catch (...) {
-            // Shown once; the sequence then goes back to the title instead of
-            // trying again every frame.
-            CurrentStageRoom = nullptr;
-            StageRoomSceneState = 2;
-            throw;
-        }
-        StageRoomSceneState = 1;
-        return StageRoomSceneState;
-    }
-    if (StageRoomSceneState == 2) {
-        if (CurrentStageRoom != nullptr) CurrentStageRoom->Kill();
-        CurrentStageRoom = nullptr;
-        StageRoomSceneState = 0;
-        return 2;
-    }
-    return StageRoomSceneState;
+    return SceneStep<StageRoom>::Run(StageRoomSceneState, CurrentStageRoom, SceneStep<StageRoom>::kEndScene);
 }
 
 // --- drawing -------------------------------------------------------------------
 
 int StageRoom::Draw() {
     // The picking rays use this camera too: it is the one in the cache.
-    LookAt(D3DXVECTOR3(0.0f, 0.48f, -0.22f), D3DXVECTOR3(0.0f, 0.0f, -0.01f));
+    SetLookAtView(D3DXVECTOR3(0.0f, 0.48f, -0.22f), D3DXVECTOR3(0.0f, 0.0f, -0.01f));
     TheDirectX9.SafeSetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     if (BoardModel != nullptr) DrawModel(BoardModel, *BoardModel->GetWorldMatrix());
     DrawHand(HandGrid, HandPawnCount, false);

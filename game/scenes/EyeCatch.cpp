@@ -7,6 +7,7 @@
 #include "graphics/D3DXToonShadedObject.h"
 #include "graphics/DirectX9.h"
 #include "scenes/Fade.h"
+#include "scenes/SceneStep.h"
 #include "scenes/SceneView.h"
 #include "sound/Sound.h"
 
@@ -113,22 +114,15 @@ void EyeCatch::LoadModels() {
 
 void EyeCatch::ReleaseScene() {
     // Hosts first, then the stage and the station.
-    D3DXObject* const models[] = {RillaPlayer, SobelinPlayer, SobelinAnnouncer, RillaAnnouncer, StageModel,
-                                  StationModel};
-    for (D3DXObject* model : models) {
-        if (model == nullptr) continue;
-        model->Release();
-        delete model;
-    }
-    RillaPlayer = SobelinPlayer = SobelinAnnouncer = RillaAnnouncer = nullptr;
-    StageModel = StationModel = nullptr;
+    ReleaseSceneObject(RillaPlayer);
+    ReleaseSceneObject(SobelinPlayer);
+    ReleaseSceneObject(SobelinAnnouncer);
+    ReleaseSceneObject(RillaAnnouncer);
+    ReleaseSceneObject(StageModel);
+    ReleaseSceneObject(StationModel);
     StopMusic(MusicSlot);
     MusicSlot = -1;
-    if (Light != nullptr) {
-        Light->Release();
-        delete Light;
-        Light = nullptr;
-    }
+    ReleaseSceneObject(Light);
     TheDirectX9.SafeSetRenderState(D3DRS_LIGHTING, TRUE);
     TheDirectX9.SetClearParameters(ClearParameters());
 }
@@ -142,12 +136,7 @@ std::string EyeCatch::FindCameraName(const std::vector<std::string>& frameNames)
 }
 
 D3DXMATRIX EyeCatch::DefaultView() {
-    const D3DXVECTOR3 eye(0.0f, 0.0f, -3.0f);
-    const D3DXVECTOR3 target(0.0f, 0.0f, 0.0f);
-    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-    D3DXMATRIX view;
-    D3DXMatrixLookAtLH(&view, &eye, &target, &up);
-    return view;
+    return LookAtView(D3DXVECTOR3(0.0f, 0.0f, -3.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
 }
 
 D3DXMATRIX EyeCatch::CameraView(const D3DXObject& model, const std::string& cameraName) {
@@ -203,18 +192,4 @@ int EyeCatch::Draw() {
     return 1;
 }
 
-int RunEyeCatchScene() {
-    switch (EyeCatchSceneState) {
-    case 0:
-        CurrentEyeCatch = new EyeCatch;
-        EyeCatchSceneState = 1;
-        return 1;
-    case 2:
-        CurrentEyeCatch->Kill();
-        CurrentEyeCatch = nullptr;
-        EyeCatchSceneState = 0;
-        return 2;
-    default:
-        return EyeCatchSceneState;
-    }
-}
+int RunEyeCatchScene() { return SceneStep<EyeCatch>::Run(EyeCatchSceneState, CurrentEyeCatch); }

@@ -8,6 +8,7 @@
 #include "graphics/DirectX9.h"
 #include "scenes/Fade.h"
 #include "scenes/Fukidasi.h"
+#include "scenes/SceneStep.h"
 #include "scenes/SceneView.h"
 #include "sound/Sound.h"
 
@@ -30,20 +31,6 @@ constexpr float kFigureX = 0.75f;
 constexpr float kFigureY = 0.1f;
 constexpr float kFigureZ = 0.9f;
 
-void SetView(const D3DXVECTOR3& eye, const D3DXVECTOR3& target) {
-    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-    D3DXMATRIX view;
-    D3DXMatrixLookAtLH(&view, &eye, &target, &up);
-    TheDirectX9.SafeSetTransform(D3DTS_VIEW, &view);
-}
-
-template <typename Model>
-void ReleaseModel(Model*& model) {
-    if (model == nullptr) return;
-    model->Release();
-    delete model;
-    model = nullptr;
-}
 
 // The models' animation time counts frames.
 void Animate(D3DXObject* model, uint32_t frame) {
@@ -100,16 +87,12 @@ void Introduction::LoadModels() {
 void Introduction::ReleaseScene() {
     if (Balloon != nullptr) Balloon->Kill();
     Balloon = nullptr;
-    ReleaseModel(Stage);
-    ReleaseModel(Figure0);
-    ReleaseModel(Figure1);
+    ReleaseSceneObject(Stage);
+    ReleaseSceneObject(Figure0);
+    ReleaseSceneObject(Figure1);
     StopMusic(MusicSlot);
     MusicSlot = -1;
-    if (Light != nullptr) {
-        Light->Release();
-        delete Light;
-        Light = nullptr;
-    }
+    ReleaseSceneObject(Light);
     TheDirectX9.SafeSetRenderState(D3DRS_LIGHTING, TRUE);
     TheDirectX9.SetClearParameters(ClearParameters());
 }
@@ -120,7 +103,7 @@ int Introduction::Update() {
 }
 
 int Introduction::Draw() {
-    SetView(D3DXVECTOR3(0.0f, 1.0f, -1.7f), D3DXVECTOR3(0.0f, 0.65f, 1.7f));
+    SetLookAtView(D3DXVECTOR3(0.0f, 1.0f, -1.7f), D3DXVECTOR3(0.0f, 0.65f, 1.7f));
     DrawFigure(Figure0, kFigureAngle, kFigureX);
     DrawFigure(Figure1, -kFigureAngle, -kFigureX);
     TheDirectX9.SafeSetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
@@ -157,17 +140,5 @@ bool Introduction::OnBalloonClosed(int) {
 }
 
 int RunIntroductionScene() {
-    switch (IntroductionSceneState) {
-    case 0:
-        CurrentIntroduction = new Introduction;
-        IntroductionSceneState = 1;
-        return 1;
-    case 2:
-        CurrentIntroduction->Kill();
-        CurrentIntroduction = nullptr;
-        IntroductionSceneState = 0;
-        return 2;
-    default:
-        return IntroductionSceneState;
-    }
+    return SceneStep<Introduction>::Run(IntroductionSceneState, CurrentIntroduction);
 }

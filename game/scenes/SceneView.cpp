@@ -30,10 +30,7 @@ void SetUpSceneView(float nearPlane, float farPlane, const D3DXVECTOR3& eye, con
     material.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
     material.Ambient = {0.7f, 0.7f, 0.7f, 0.0f};
     TheDirectX9.SafeSetMaterial(&material);
-    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-    D3DXMATRIX view;
-    D3DXMatrixLookAtLH(&view, &eye, &target, &up);
-    TheDirectX9.SafeSetTransform(D3DTS_VIEW, &view);
+    SetLookAtView(eye, target);
     ClearParameters clear;
     clear.Color = kOpaqueWhite;
     TheDirectX9.SetClearParameters(clear);
@@ -41,4 +38,16 @@ void SetUpSceneView(float nearPlane, float farPlane, const D3DXVECTOR3& eye, con
 
 void SetUpFrontView() {
     SetUpSceneView(0.5f, 5.0f, D3DXVECTOR3(0.0f, 0.0f, -3.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+}
+
+D3DXMATRIX LookAtView(const D3DXVECTOR3& eye, const D3DXVECTOR3& target) {
+    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+    D3DXMATRIX view;
+    D3DXMatrixLookAtLH(&view, &eye, &target, &up);
+    return view;
+}
+
+void SetLookAtView(const D3DXVECTOR3& eye, const D3DXVECTOR3& target) {
+    const D3DXMATRIX view = LookAtView(eye, target);
+    TheDirectX9.SafeSetTransform(D3DTS_VIEW, &view);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The set-up the 3D scenes share: a white directional light, and a camera
-// with the world at the origin, a grey material and frames cleared to white.
-// What a scene sets stays in force for the next scene until that scene sets
-// its own.
+// with the world at the origin, a grey material and frames cleared to white;
+// and the letting go of the lights and models a scene made. What a scene
+// sets stays in force for the next scene until that scene sets its own.
 #include <d3dx9.h>
 
 class D3DLight;
@@ -18,3 +18,17 @@ void SetUpSceneView(float nearPlane, float farPlane, const D3DXVECTOR3& eye, con
 // The view that the logo and the title set up alike: a camera three units in
 // front of the origin looking at it (near 0.5, far 5).
 void SetUpFrontView();
+// The view of a left-handed look-at camera from eye to target, up along y;
+// SetLookAtView makes it the device's view.
+D3DXMATRIX LookAtView(const D3DXVECTOR3& eye, const D3DXVECTOR3& target);
+void SetLookAtView(const D3DXVECTOR3& eye, const D3DXVECTOR3& target);
+
+// A light or model the scene made with new: released, deleted and the
+// pointer cleared; nothing when there is none.
+template <class Object>
+void ReleaseSceneObject(Object*& object) {
+    if (object == nullptr) return;
+    object->Release();
+    delete object;
+    object = nullptr;
+}

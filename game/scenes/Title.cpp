@@ -8,6 +8,7 @@
 #include "graphics/ScreenVertex.h"
 #include "scenes/Fade.h"
 #include "scenes/OptionWindow.h"
+#include "scenes/SceneStep.h"
 #include "scenes/SceneView.h"
 #include "sound/Sound.h"
 #include "system/Rand.h"
@@ -119,17 +120,8 @@ Title::Title() : MusicSlot(-1), Light(nullptr), Pieces(), FadeStartFrame(0) {
 Title::~Title() { ReleaseScene(); }
 
 void Title::ReleaseScene() {
-    for (D3DXToonShadedObject*& piece : Pieces) {
-        if (piece == nullptr) continue;
-        piece->Release();
-        delete piece;
-        piece = nullptr;
-    }
-    if (Light != nullptr) {
-        Light->Release();
-        delete Light;
-        Light = nullptr;
-    }
+    for (D3DXToonShadedObject*& piece : Pieces) ReleaseSceneObject(piece);
+    ReleaseSceneObject(Light);
     for (const ButtonSpec& spec : kButtons) {
         if (*spec.global != nullptr) (*spec.global)->Kill();
         *spec.global = nullptr;
@@ -252,20 +244,10 @@ bool Title::OnExit(int) {
 }
 
 int RunTitleScene() {
-    switch (TitleState) {
-    case 0:
-        CurrentTitle = new Title;
-        TitleState = 1;
-        return 1;
-    case 2:
-        CurrentTitle->Kill();
-        TitleState = 0;
-        CurrentTitle = nullptr;
-        return 2;
-    case 6:
+    // Exit: the title goes and its state stays, since the program ends.
+    if (TitleState == 6) {
         CurrentTitle->Kill();
         return 6;
-    default:
-        return TitleState;
     }
+    return SceneStep<Title>::Run(TitleState, CurrentTitle);
 }

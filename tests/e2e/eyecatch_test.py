@@ -222,7 +222,4 @@ def eyecatch_escape():
 CASES = {f.__name__: f for f in (eyecatch_plays, eyecatch_escape)}
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
-        sys.exit(f"usage: {sys.argv[0]} {'|'.join(CASES)}")
-    CASES[sys.argv[1]]()
-    print(f"{sys.argv[1]}: passed")
+    kvgame.run_case(CASES)

@@ -105,6 +105,23 @@ def remarks_of(lines):
     return remarks
 
 
+def game_remarks():
+    """The remarks of the game's own script in the run directory."""
+    with open(os.path.join(kvgame.env_path("KV_GAME_DIR"), "data", "scripts", "start.txt"), "rb") as f:
+        return remarks_of(f.read().decode("cp932").splitlines())
+
+
+def wait_remark(game, side, lines, previous, timeout, what):
+    """The picture once a remark stands in its balloon: on its speaker's
+    side, with its lines, and with a body unlike the previous remark's (none
+    before the first)."""
+    def shown(im):
+        if balloon(game, im) != side or text_lines(game, im, side) != lines:
+            return False
+        return previous is None or kvgame.difference(game.crop(im, BODY), previous) > 1
+    return game.wait_image(shown, timeout, what)
+
+
 def presenter(game, image, which):
     return game.crop(image, PRESENTERS[which])
 
@@ -201,19 +218,14 @@ def dialogue():
 def whole_script():
     """The game's own script clicked through: every remark on its speaker's
     side with as many lines as the script gives it."""
-    with open(os.path.join(kvgame.env_path("KV_GAME_DIR"), "data", "scripts", "start.txt"), "rb") as f:
-        remarks = remarks_of(f.read().decode("cp932").splitlines())
+    remarks = game_remarks()
     check(len(remarks) >= 5, f"the game's script has {len(remarks)} remarks")
     with Game(config=FAST) as game:
         to_introduction(game)
         wait_studio(game)
         previous = None
         for number, (side, lines) in enumerate(remarks):
-            def shown(im):
-                if balloon(game, im) != side or text_lines(game, im, side) != lines:
-                    return False
-                return previous is None or kvgame.difference(game.crop(im, BODY), previous) > 1
-            image = game.wait_image(shown, 10, f"remark {number + 1} (speaker {side}, lines {lines})")
+            image = wait_remark(game, side, lines, previous, 10, f"remark {number + 1} (speaker {side}, lines {lines})")
             previous = game.crop(image, BODY)
             click_on(game)
         leads_on(game)
@@ -266,7 +278,4 @@ def no_script():
 CASES = {f.__name__: f for f in (dialogue, whole_script, mode_change, escape_closes, no_script)}
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
-        sys.exit(f"usage: {sys.argv[0]} {'|'.join(CASES)}")
-    CASES[sys.argv[1]]()
-    print(f"{sys.argv[1]}: passed")
+    kvgame.run_case(CASES)

@@ -22,7 +22,7 @@ import kvgame  # noqa: E402
 from kvgame import Game, black_share, mean_level, white_share  # noqa: E402
 from app_test import logo_on_white  # noqa: E402
 from eyecatch_test import is_scene  # noqa: E402
-from intro_test import BODY, balloon, click_on, remarks_of, text_lines, wait_studio  # noqa: E402
+from intro_test import BODY, click_on, game_remarks, wait_remark, wait_studio  # noqa: E402
 from match_test import Match, Oracle, board_visible, drive  # noqa: E402
 from title_test import GRAPHICS_KEYS, OK, atlas, check, open_dialog, shows, wait_title  # noqa: E402
 
@@ -94,17 +94,12 @@ def watch_eyecatch(game, journey):
 
 def read_introduction(game, journey):
     """Each remark of the game's script in its balloon, clicked on."""
-    with open(os.path.join(kvgame.env_path("KV_GAME_DIR"), "data", "scripts", "start.txt"), "rb") as f:
-        remarks = remarks_of(f.read().decode("cp932").splitlines())
+    remarks = game_remarks()
     check(remarks, "the game's script has no remarks")
     journey.keep("studio", wait_studio(game))
     previous = None
     for number, (side, lines) in enumerate(remarks):
-        def shown(im):
-            if balloon(game, im) != side or text_lines(game, im, side) != lines:
-                return False
-            return previous is None or kvgame.difference(game.crop(im, BODY), previous) > 1
-        image = game.wait_image(shown, 15, f"remark {number + 1} of {len(remarks)} (speaker {side})")
+        image = wait_remark(game, side, lines, previous, 15, f"remark {number + 1} of {len(remarks)} (speaker {side})")
         if number in (0, len(remarks) - 1):
             journey.keep(f"remark-{number + 1}", image)
         previous = game.crop(image, BODY)
@@ -154,7 +149,4 @@ def whole_journey():
 CASES = {f.__name__: f for f in (whole_journey,)}
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
-        sys.exit(f"usage: {sys.argv[0]} {'|'.join(CASES)}")
-    CASES[sys.argv[1]]()
-    print(f"{sys.argv[1]}: passed")
+    kvgame.run_case(CASES)

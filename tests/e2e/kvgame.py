@@ -28,6 +28,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -47,6 +48,15 @@ BOX_CHECK_INTERVAL = 1.0
 
 class GameFailure(AssertionError):
     """The game showed a failure box, or did not do what was waited for."""
+
+
+def run_case(cases):
+    """A test script's entry: runs the case of the command line, one of the
+    named functions, and says so when it passes."""
+    if len(sys.argv) != 2 or sys.argv[1] not in cases:
+        sys.exit(f"usage: {sys.argv[0]} {'|'.join(cases)}")
+    cases[sys.argv[1]]()
+    print(f"{sys.argv[1]}: passed")
 
 
 def env_path(name):

@@ -15,6 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kvgame  # noqa: E402
 from intro_test import with_script  # noqa: E402
 from kvgame import Game, GameFailure, mean_level, pixels, white_share  # noqa: E402
 
@@ -547,7 +548,4 @@ CASES = {f.__name__: f for f in (hint_mode, scripted_game, bare_king_won, player
                                  clicks_in_other_windows, exit_while_thinking)}
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
-        sys.exit(f"usage: {sys.argv[0]} {'|'.join(CASES)}")
-    CASES[sys.argv[1]]()
-    print(f"{sys.argv[1]}: passed")
+    kvgame.run_case(CASES)

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "GameMain.h"
-#include "MainWindow.h"
+#include "ProbeWindow.h"
 #include "resources/resource.h"
 #include "system/DebugStream.h"
 
@@ -35,13 +35,7 @@ void PrintDebugText(const wchar_t* text) {
 
 int main(int argc, char** argv) {
     const int scene = argc > 1 ? std::atoi(argv[1]) : kLogoScene;
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-    DebugOutput::SetOutputFunction(PrintDebugText);
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    lstrcpyW(WindowTitle, L"Kalvendo frame time");
-    lstrcpyW(WindowClassName, L"KALVENDO_FRAME_TIME");
-    RegisterWindowClass(instance);
-    if (!InitInstance(instance, SW_SHOWNORMAL)) return 1;
+    if (!OpenProbeWindow(L"Kalvendo frame time", L"KALVENDO_FRAME_TIME", PrintDebugText)) return 1;
     DWORD start = GetTickCount();
     // Straight into the scene: the states before it need clicks.
     SceneState = scene;

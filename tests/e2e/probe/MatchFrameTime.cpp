@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "GameMain.h"
-#include "MainWindow.h"
+#include "ProbeWindow.h"
+#include "WindowsBench.h"
 #include "actors/CharacterSystem.h"
 #include "graphics/DirectX9.h"
 #include "match/Narration.h"
@@ -39,15 +40,9 @@ void KeepFrameLines(const wchar_t* text) {
     }
 }
 
+// Milliseconds on the performance counter.
 double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+    return 1000.0 * winbench::Seconds();
 }
 
 struct Figure {
@@ -94,13 +89,7 @@ void KeepEngineThinking(StageRoom* room) {
 }  // namespace
 
 int main() {
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-    DebugOutput::SetOutputFunction(KeepFrameLines);
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    lstrcpyW(WindowTitle, L"Kalvendo match frame time");
-    lstrcpyW(WindowClassName, L"KALVENDO_MATCH_FRAME_TIME");
-    RegisterWindowClass(instance);
-    if (!InitInstance(instance, SW_SHOWNORMAL)) return 1;
+    if (!OpenProbeWindow(L"Kalvendo match frame time", L"KALVENDO_MATCH_FRAME_TIME", KeepFrameLines)) return 1;
     const DWORD start = GetTickCount();
     try {
         GameMain* game = GameMain::GetInstance();

@@ -3,6 +3,7 @@
 // outline. Run under Wine + Xvfb: framework_mesh_benchmark [frames]
 #include "GraphicsTestSupport.h"
 #include "TestModels.h"
+#include "WindowsBench.h"
 
 #include "graphics/D3DXObject.h"
 #include "graphics/D3DXToonShadedObject.h"
@@ -16,33 +17,22 @@
 
 namespace {
 
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 // Milliseconds per frame of work() over whole frames (begin, work, present).
 double PerFrame(int frames, const std::function<void(int)>& work) {
-    const double start = Now();
+    const double start = winbench::Seconds();
     for (int f = 0; f < frames; ++f) {
         TheDirectX9.BeginRender();
         work(f);
         TheDirectX9.EndRender();
     }
-    return (Now() - start) * 1000.0 / frames;
+    return (winbench::Seconds() - start) * 1000.0 / frames;
 }
 
 // Milliseconds per call of work() alone, outside any frame.
 double PerCall(int calls, const std::function<void(int)>& work) {
-    const double start = Now();
+    const double start = winbench::Seconds();
     for (int i = 0; i < calls; ++i) work(i);
-    return (Now() - start) * 1000.0 / calls;
+    return (winbench::Seconds() - start) * 1000.0 / calls;
 }
 
 template <class Object>
@@ -88,9 +78,9 @@ int main(int argc, char** argv) {
         double inDraw = 0.0;
         PerFrame(frames, [&](int f) {
             Step(plain, f);
-            const double t = Now();
+            const double t = winbench::Seconds();
             plain.Draw();
-            inDraw += Now() - t;
+            inDraw += winbench::Seconds() - t;
         });
         auto* skinned = static_cast<HierarchyMeshContainer*>(plain.FrameRoot->pFrameFirstChild->pMeshContainer);
         double skinOnly = -1.0;
