@@ -5,7 +5,9 @@ Escape, the menu's screen modes, F12, the about box and broken settings.
 """
 
 import os
+import signal
 import sys
+import threading
 import time
 
 from PIL import Image
@@ -51,8 +53,7 @@ def wait_logo(game, timeout=20):
 
 def quit_with_escape(game, timeout=20):
     game.activate()  # keys reach the game, and its frames run, only then
-    game.key("Escape")
-    check(game.wait_exit(timeout) == 0, "the game did not end cleanly")
+    check(game.exit_with_key("Escape", timeout) == 0, "the game did not end cleanly")
 
 
 # --- cases ------------------------------------------------------------------
@@ -275,6 +276,27 @@ def pause_key():
         quit_with_escape(game)
 
 
+def escape_after_stall():
+    """Escape while the game is held up, as a loaded machine holds it: the
+    press's down and up both wait for the next frame, which reads the keys'
+    states only after taking them. A key held until the game has ended still
+    ends it."""
+    with Game() as game:
+        game.start()
+        wait_logo(game)
+        game.activate()
+        pid = game.processes[0].pid
+        os.kill(pid, signal.SIGSTOP)
+        resume = threading.Timer(0.5, os.kill, (pid, signal.SIGCONT))
+        resume.start()
+        try:
+            check(game.exit_with_key("Escape", 20) == 0, "the game did not end cleanly")
+        finally:
+            resume.cancel()
+            if game.running():
+                os.kill(pid, signal.SIGCONT)
+
+
 WS_POPUP = 0x80000000
 
 
@@ -328,7 +350,8 @@ def broken_config():
 
 CASES = {f.__name__: f for f in (window_and_menu, logo_fades, second_instance, escape_writes_config,
                                  menu_commands, screenshot, about_box, broken_config,
-                                 full_screen_switch, unreadable_config_kept, pause_key)}
+                                 full_screen_switch, unreadable_config_kept, pause_key,
+                                 escape_after_stall)}
 
 if __name__ == "__main__":
     kvgame.run_case(CASES)

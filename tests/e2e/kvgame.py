@@ -9,8 +9,7 @@ marks, the files it keeps) and always ends it:
         game.wait_image(lambda im: ..., 10, "the logo")
         game.key("F12")                    # held long enough for one frame
         game.wait_file("capture.bmp", 5)
-        game.key("Escape")
-        game.wait_exit(10)
+        game.exit_with_key("Escape", 10)   # held until the game has ended
         assert game.config()["Graphics Setting"]["FPS"] == "1"
 
 Positions given to click() and the boxes of crop() are in the game's 640 x 480
@@ -337,6 +336,18 @@ class Game:
         self._xdotool("keydown", name)
         time.sleep(hold)
         self._xdotool("keyup", name)
+
+    def exit_with_key(self, name, timeout):
+        """Holds a key that ends the game (Escape) down until the game has
+        ended, or the timeout; returns the exit code. The game reads the
+        keys' states once a frame: when a frame comes late (a loaded
+        machine), a short press's down and up are both taken before it, and
+        the frame never sees the key."""
+        self._xdotool("keydown", name)
+        try:
+            return self.wait_exit(timeout)
+        finally:
+            self._xdotool("keyup", name)
 
     def keys(self, *names, pause=0.15):
         """Short presses for the system's own loops (menus, dialogs)."""

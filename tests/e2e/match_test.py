@@ -500,8 +500,7 @@ def exit_while_thinking():
     with Game(config=config(level=9, think=8, handicap=10, tern=1)) as game:
         match, _ = start_match(game)
         started = time.monotonic()
-        game.key("Escape")
-        code = game.wait_exit(40)
+        code = game.exit_with_key("Escape", 40)
         check(not any(p.event == "reply" for p in match.positions()) or time.monotonic() - started < 2,
               "the engine had already answered: nothing was thinking")
         check(code == 0, f"the program ended with {code}")

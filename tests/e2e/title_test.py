@@ -249,8 +249,7 @@ def close_dialog(game, dialog, button):
 
 
 def quit_with_escape(game, timeout=20):
-    game.key("Escape")
-    check(game.wait_exit(timeout) == 0, "the game did not end cleanly")
+    check(game.exit_with_key("Escape", timeout) == 0, "the game did not end cleanly")
 
 
 # --- cases ------------------------------------------------------------------------
