@@ -43,6 +43,18 @@ bool SetSourceVoiceVolume(XAudio2SourceVoice* voice, float volume) {
     return SUCCEEDED(voice->SetVolume(volume, XAUDIO2_COMMIT_NOW));
 }
 
+void FlushSourceVoice(XAudio2SourceVoice* voice) {
+    constexpr int kDrainChecks = 10;
+    constexpr DWORD kDrainWaitMs = 100;
+    voice->FlushSourceBuffers();
+    for (int i = 0; i < kDrainChecks; ++i) {
+        XAUDIO2_VOICE_STATE voiceState = {};
+        voice->GetState(&voiceState);
+        if (voiceState.BuffersQueued == 0) break;
+        Sleep(kDrainWaitMs);
+    }
+}
+
 bool SetSourceVoiceFade(XAudio2SourceVoice* voice, int durationMs, float from, float to) {
     if (voice == nullptr) return false;
     return XAudioFadeEffect::SendParameters(voice, XAudioFadeEffect::MakeFade(durationMs, from, to));

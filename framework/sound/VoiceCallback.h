@@ -30,3 +30,6 @@ private:
 // without a voice.
 bool SetSourceVoiceVolume(XAudio2SourceVoice* voice, float volume);
 bool SetSourceVoiceFade(XAudio2SourceVoice* voice, int durationMs, float from, float to);
+// Flushes the voice's queued buffers and waits, a second at most, until the
+// voice has let go of them, so that it can be destroyed and its data freed.
+void FlushSourceVoice(XAudio2SourceVoice* voice);

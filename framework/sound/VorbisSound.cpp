@@ -9,8 +9,6 @@
 
 namespace {
 
-const int kDrainChecks = 10;
-const DWORD kDrainWaitMs = 100;
 const WORD kMusicBits = 16;
 
 }  // namespace
@@ -134,13 +132,7 @@ bool VorbisSound::Close() {
     closing_ = true;
     Stop();
     if (voice_ != nullptr) {
-        voice_->FlushSourceBuffers();
-        for (int i = 0; i < kDrainChecks; ++i) {
-            XAUDIO2_VOICE_STATE voiceState = {};
-            voice_->GetState(&voiceState);
-            if (voiceState.BuffersQueued == 0) break;
-            Sleep(kDrainWaitMs);
-        }
+        FlushSourceVoice(voice_);
         DestroyVoice();
     }
     if (file_ != nullptr) {

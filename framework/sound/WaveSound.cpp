@@ -6,13 +6,6 @@
 #include "XAudio.h"
 #include "XAudioFadeEffect.h"
 
-namespace {
-
-const int kDrainChecks = 10;
-const DWORD kDrainWaitMs = 100;
-
-}  // namespace
-
 WaveSound::WaveSound() : voice_(nullptr), dataSize_(0), callback_(new WaveCallback()), state_(SoundStateFree) {}
 
 WaveSound::~WaveSound() { Release(); }
@@ -74,13 +67,7 @@ bool WaveSound::Stop() {
 bool WaveSound::Release() {
     Stop();
     if (voice_ != nullptr) {
-        voice_->FlushSourceBuffers();
-        for (int i = 0; i < kDrainChecks; ++i) {
-            XAUDIO2_VOICE_STATE voiceState = {};
-            voice_->GetState(&voiceState);
-            if (voiceState.BuffersQueued == 0) break;
-            Sleep(kDrainWaitMs);
-        }
+        FlushSourceVoice(voice_);
         DestroyVoice();
     }
     data_.reset();
