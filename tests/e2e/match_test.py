@@ -17,7 +17,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kvgame  # noqa: E402
 from intro_test import with_script  # noqa: E402
-from kvgame import Game, GameFailure, mean_level, pixels, white_share  # noqa: E402
+from title_test import title_shown  # noqa: E402
+from kvgame import Game, GameFailure, mean_level, pixels  # noqa: E402
 
 # The match's camera and projection, to find a cell on the screen.
 EYE = (0.0, 0.48, -0.22)
@@ -391,10 +392,12 @@ def bare_king_won():
         check(time.monotonic() - started > 5, "the white fade came too early")
         if os.environ.get("KV_E2E_KEEP"):
             faded.save(game.path("faded.png"))
-        # Back to the title: a new match where the title passes straight on.
+        # Back to the title, known by its buttons and logo: its wooden
+        # wallpaper alone looks like the board. The pointer stays off the
+        # buttons, whose hover looks would not match.
+        game.move(600, 240)
         game.wait_for(lambda: any(p.event == "start" for p in match.positions()[match.seen:]) or
-                      (lambda im: not board_visible(im) and white_share(im) < 0.5)(game.capture()),
-                      60, "the sequence to leave the match")
+                      title_shown(game, game.capture()), 60, "the sequence to leave the match")
 
 
 def finish_shown(image):
