@@ -318,15 +318,6 @@ void CShogiPosition::UpdateMovePins(u32 mask, Square occupied) {
     }
 }
 
-// The first piece out from the king along the line that ends at a slider
-// sliding by d; its index, or that of the wall.
-int CShogiPosition::PinCandidate(Square king, int d) const {
-    const int step = -kDirectionOffset[d];
-    int idx = BoardIndex(king) + step;
-    while (board[idx] == kEmpty) idx += step;
-    return idx;
-}
-
 // The slide bit comes first: it is the test that fails on most lines. A
 // wall byte may carry it too.
 bool CShogiPosition::IsPinnedAt(int side, int idx, int d) const {
@@ -336,7 +327,9 @@ bool CShogiPosition::IsPinnedAt(int side, int idx, int d) const {
 
 // On a cleared pin map.
 void CShogiPosition::MarkPin(int side, Square king, int d) {
-    const int idx = PinCandidate(king, d);
+    // The first piece out from the king along the line that ends at a
+    // slider sliding by d, or the wall.
+    const int idx = RayEnd(king, d ^ 4);
     if (IsPinnedAt(side, idx, d)) pins[side][idx] = static_cast<u8>(kSlideBitShift + d);
 }
 

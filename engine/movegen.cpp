@@ -67,18 +67,16 @@ constexpr TargetTable MakeTargetTable() {
 }
 constexpr TargetTable kTargets = MakeTargetTable();
 
-// By side, the board codes (bit code) of that side's pieces, and of those
-// among them that do not slide. A board byte is always below 32.
+// By side, the board codes (bit code) of that side's pieces. A board byte
+// is always below 32.
 struct CodeMask {
     u32 own[2];
-    u32 steppers[2];
 };
 constexpr CodeMask MakeCodeMask() {
     CodeMask t{};
     for (int code = 0; code < kPieceCodes; ++code) {
         if (!IsPieceCode(code)) continue;
         t.own[PieceSide(code)] |= u32{1} << code;
-        if (!IsSliderKind(PieceKind(code))) t.steppers[PieceSide(code)] |= u32{1} << code;
     }
     return t;
 }
@@ -143,9 +141,6 @@ constexpr u32 OrderKey(Square from, int slot, int distance, int promote) {
 class SquareSet {
 public:
     void Add(Square sq) { words_[sq >> 5] |= u32{1} << (sq & 31); }
-    // Columns (bit c for column c) of one row at once: a row of 16 squares
-    // is half a word.
-    void AddRow(int row, u32 columns) { words_[row >> 1] |= columns << (16 * (row & 1)); }
     bool Has(Square sq) const { return words_[sq >> 5] >> (sq & 31) & 1; }
     // The squares in increasing order; returns how many.
     int Write(u8* out) const {

@@ -66,13 +66,6 @@ void CShogiPosition::FreeSliderRecords() {
 // ---------------------------------------------------------------------------
 // Rays and single pieces
 
-int CShogiPosition::RayEnd(Square sq, int d) const {
-    const int step = kDirectionOffset[d];
-    int idx = BoardIndex(sq) + step;
-    while (board[idx] == kEmpty) idx += step;
-    return idx;
-}
-
 int CShogiPosition::RayLength(Square sq, int d) const {
     int end = RayEnd(sq, d);
     int length = (end - BoardIndex(sq)) / kDirectionOffset[d];

@@ -85,10 +85,10 @@ constexpr ShogiPieceMoveTable MakePieceMoveTable() {
 inline constexpr ShogiPieceMoveTable kPieceMoveTable = position_detail::MakePieceMoveTable();
 
 // Any code may be passed: the side and kind are masked into the table.
-constexpr const ShogiPieceMoves& PieceMoves(int side, int code) {
+inline const ShogiPieceMoves& PieceMoves(int side, int code) {
     return kPieceMoveTable.moves[side & 1][code & kPieceKindMask];
 }
-constexpr bool IsSliderKind(int kind) {
+inline bool IsSliderKind(int kind) {
     return PieceMoves(kSente, kind).slides[0] != kListEnd;
 }
 
@@ -258,7 +258,12 @@ public:
     bool IsInCheck(int side) const;
 
     // Board index of the first non-empty byte (piece or wall) after sq along d.
-    int RayEnd(Square sq, int d) const;
+    int RayEnd(Square sq, int d) const {
+        const int step = kDirectionOffset[d];
+        int idx = BoardIndex(sq) + step;
+        while (board[idx] == kEmpty) idx += step;
+        return idx;
+    }
     // The bits that a piece of side and kind standing on from would add to
     // the attack word at square target on the current board.
     u32 PieceAttackBits(int side, int kind, Square from, Square target) const;
@@ -358,8 +363,6 @@ private:
     // UpdatePins for a move that started from an exact pin map; occupied
     // is the square the move filled that was empty (kNoSquare for none).
     void UpdateMovePins(u32 mask, Square occupied);
-    // Board index of the first non-empty byte out from king against d.
-    int PinCandidate(Square king, int d) const;
     // Whether the piece on board index idx is side's and pinned along d.
     bool IsPinnedAt(int side, int idx, int d) const;
     void MarkPin(int side, Square king, int d);
