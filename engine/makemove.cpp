@@ -48,8 +48,8 @@ constexpr RayIndexTable MakeRayIndexTable() {
 }
 constexpr RayIndexTable kRayIndex = MakeRayIndexTable();
 
-// Record range of each slider kind; first is kListEnd for a kind that does
-// not slide.
+// Record range of each slider kind: lances 0..3, bishops and horses 4..5,
+// rooks and dragons 6..7; first is kListEnd for a kind that does not slide.
 struct SliderRange {
     u8 first;
     u8 last;

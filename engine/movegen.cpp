@@ -47,6 +47,8 @@ constexpr StayRowTable MakeStayRowTable() {
 }
 constexpr StayRowTable kStayRows = MakeStayRowTable();
 
+constexpr u16 kPromotionRows[2] = {PromotionRowMask(kSente), PromotionRowMask(kGote)};
+
 
 // By side and board code: whether a piece of that side may move onto a
 // square holding the code. Empty squares and the opponent's pieces other
@@ -226,9 +228,10 @@ public:
         const int pieceCount = uncovering.Write(pieces);
         for (int i = 0; i < pieceCount; ++i) {
             const Square sq = Square{pieces[i]};
+            const int kind = PieceKind(p_.At(sq));
             const int first = n_;
-            if (PieceKind(p_.At(sq)) == kKing) KingMoves(sq);
-            else PieceDestinations(sq, PieceKind(p_.At(sq)));
+            if (kind == kKing) KingMoves(sq);
+            else PieceDestinations(sq, kind);
             const int kept = p_.FilterCheckingMoves(side_, list_ + first, n_ - first);
             for (int m = 0; m < kept; ++m) found[count++] = {u32(sq) << 16 | u32(m), list_[first + m].move};
             n_ = first;
@@ -417,8 +420,7 @@ private:
 
     PromotionRows PromotionFor(Square from, int kind) const {
         if (!CanPromoteKind(kind)) return {0, 0};
-        const u16 zone = side_ == kSente ? Row(0) | Row(1) | Row(2) : Row(6) | Row(7) | Row(8);
-        return {InPromotionZone(side_, from) ? kAllRows : zone, kStayRows.rows[F][side_][kind]};
+        return {InPromotionZone(side_, from) ? kAllRows : kPromotionRows[side_], kStayRows.rows[F][side_][kind]};
     }
 
     // One destination of a board move, by the emission rule.

@@ -49,16 +49,6 @@ void UnpackHands(u32 word0, u32 word1, u8 counts[kHandTypes]) {
 // ---------------------------------------------------------------------------
 // Slider records
 
-bool SliderRecordRange(int kind, int& first, int& last) {
-    if (!IsSliderKind(kind)) return false;
-    switch (kind & kTypeMask) {
-    case kLance: first = 0; last = 3; return true;
-    case kBishop: first = 4; last = 5; return true;
-    case kRook: first = 6; last = 7; return true;
-    default: return false;
-    }
-}
-
 void CShogiPosition::FreeSliderRecords() {
     for (ShogiSliderRecord& record : sliders) std::memcpy(&record, kFreeSlider, sizeof record);
 }
@@ -138,13 +128,11 @@ void CShogiPosition::UpdatePins(u32 mask) {
 
 void CShogiPosition::RescanPin(int side, Square king, int d) {
     const int step = -kDirectionOffset[d];
-    const u32* enemy = attacks[side ^ 1];
     u8* map = pins[side];
     int idx = BoardIndex(king) + step;
     for (; board[idx] == kEmpty; idx += step) map[idx] = 0;
     if (board[idx] == kWall) return;
-    int code = board[idx];
-    if (IsPieceCode(code) && PieceSide(code) == side && (enemy[idx] & SlideBit(d))) {
+    if (IsPinnedAt(side, idx, d)) {
         map[idx] = static_cast<u8>(kSlideBitShift + d);
         idx += step;
     }

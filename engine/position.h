@@ -203,10 +203,6 @@ static_assert(sizeof(ShogiSliderRecord) == 8, "slider record layout");
 
 constexpr int kSliderRecords = 8;
 
-// Record range of a slider kind: lances 0..3, bishops and horses 4..5, rooks
-// and dragons 6..7. False for a kind that does not slide.
-bool SliderRecordRange(int kind, int& first, int& last);
-
 // ---------------------------------------------------------------------------
 // Position
 

@@ -162,10 +162,25 @@ constexpr bool CanPromoteKind(int kind) {
     return kind >= kPawn && kind <= kRook && kind != kGold;
 }
 
-// Whether board square sq lies where side's pieces may promote: sente's
-// rows 0..2, gote's 6..8. A drop's origin is no square and must not be asked.
+// Whether a row lies where side's pieces may promote: sente's rows 0..2,
+// gote's 6..8.
+constexpr bool InPromotionRow(int side, int row) {
+    return side == kSente ? row <= 2 : row >= 6;
+}
+
+// The same for board square sq. A drop's origin is no square and must not
+// be asked.
 constexpr bool InPromotionZone(int side, Square sq) {
-    return side == kSente ? SquareRow(sq) <= 2 : SquareRow(sq) >= 6;
+    return InPromotionRow(side, SquareRow(sq));
+}
+
+// side's promotion rows as a mask, bit r for row r.
+constexpr u16 PromotionRowMask(int side) {
+    u16 rows = 0;
+    for (int row = 0; row < 9; ++row) {
+        if (InPromotionRow(side, row)) rows = static_cast<u16>(rows | 1u << row);
+    }
+    return rows;
 }
 
 // ---------------------------------------------------------------------------
