@@ -179,11 +179,11 @@ bool CShogiMateSolver::Expand(int index, int kind) {
         child.DoMove(side, nodes_[c].move, undo);
         const int first = used_;
         const int n = attack ? GenerateDefendMoves(child) : GenerateAttackMoves(child);
-        if (n >= 0) record = expansions_.Add(record, moves_, n);
         if (n < 0) {
             used_ = mark;
             return false;
         }
+        record = expansions_.Add(record, moves_, n);
         SetChildren(nodes_[c], kind, first, n);
     }
     expansions_.End(record);

@@ -31,7 +31,6 @@ constexpr float kFigureX = 0.75f;
 constexpr float kFigureY = 0.1f;
 constexpr float kFigureZ = 0.9f;
 
-
 // The models' animation time counts frames.
 void Animate(D3DXObject* model, uint32_t frame) {
     model->AdvanceTime(static_cast<double>(frame));

@@ -64,24 +64,25 @@ public:
         int32_t value = 0;
         Hv_think_get_next(think, board_, &move, &value, seconds);
         if (move.from == Hv_from_resign || !Repeats(move)) return move;
-        static ShogiMove moves[600];
+        ShogiMove moves[600];
         int32_t count = 0;
         Hv_board_get_all_candidates(board_, moves, 600, &count);
         bool found = false;
         int32_t worst = 0;
         ShogiMove chosen = move;
         for (int i = 0; i < count; ++i) {
-            if (Repeats(moves[i])) continue;
-            Hv_board_update(board_, &moves[i]);
-            ShogiMove reply = {};
-            int32_t replyValue = 0;
-            Hv_think_get_next(quick, board_, &reply, &replyValue, seconds);
-            Hv_board_undo(board_);
-            if (!found || replyValue < worst) {
-                found = true;
-                worst = replyValue;
-                chosen = moves[i];
+            if (Hv_board_update(board_, &moves[i]) != Hv_ok) continue;
+            if (!WasPlayed()) {
+                ShogiMove reply = {};
+                int32_t replyValue = 0;
+                Hv_think_get_next(quick, board_, &reply, &replyValue, seconds);
+                if (!found || replyValue < worst) {
+                    found = true;
+                    worst = replyValue;
+                    chosen = moves[i];
+                }
             }
+            Hv_board_undo(board_);
         }
         return chosen;
     }
@@ -89,10 +90,15 @@ public:
 private:
     bool Repeats(const ShogiMove& move) {
         if (Hv_board_update(board_, &move) != Hv_ok) return false;
-        const PlayedPosition after(board_);
+        const bool repeats = WasPlayed();
         Hv_board_undo(board_);
+        return repeats;
+    }
+    // Whether the board's position came up before in the game.
+    bool WasPlayed() const {
+        const PlayedPosition now(board_);
         for (const PlayedPosition& p : played_) {
-            if (p == after) return true;
+            if (p == now) return true;
         }
         return false;
     }
