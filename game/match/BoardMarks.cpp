@@ -4,7 +4,7 @@
 
 #include "graphics/DirectX9.h"
 
-namespace boardmarks {
+namespace BoardMarks {
 namespace {
 
 struct MarkVertex {
@@ -62,4 +62,4 @@ void HandSquare(float x, float y, float z, float h, D3DCOLOR color) {
     DrawStrip(vertices);
 }
 
-}  // namespace boardmarks
+}  // namespace BoardMarks

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <d3d9.h>
 
-namespace boardmarks {
+namespace BoardMarks {
 
 // Distances on the board: a cell's width, the playing surface's height and
 // the hand grid's first cell.
@@ -23,10 +23,6 @@ inline float CellZ(int32_t row, float cellSize) { return static_cast<float>(4 - 
 inline float HandX(int32_t column) { return kHandX + static_cast<float>(column) * kCellSize; }
 inline float HandZ(int32_t row) { return kHandZ - static_cast<float>(row) * kCellSize; }
 
-// The screen cell of an engine square in the match's orientation.
-inline int32_t SquareColumn(int32_t square) { return 8 - square % 9; }
-inline int32_t SquareRow(int32_t square) { return square / 9; }
-
 // Sets what the squares need: no texture, no depth test or writes, no
 // lighting, identity world, alpha blending, counter-clockwise culling.
 void Begin();
@@ -38,4 +34,4 @@ void CellSquare(float x, float y, float z, float h, D3DCOLOR color);
 // The same square with its corners from the far left one, for a hand cell.
 void HandSquare(float x, float y, float z, float h, D3DCOLOR color);
 
-}  // namespace boardmarks
+}  // namespace BoardMarks

@@ -4,6 +4,7 @@
 
 #include "graphics/D3DXToonShadedObject.h"
 #include "graphics/DirectX9.h"
+#include "match/BoardCodes.h"
 #include "match/BoardMarks.h"
 #include "scenes/SceneView.h"
 
@@ -14,10 +15,6 @@ const D3DCOLOR kMarkColour = 0x80FF0000;
 const float kFigureScale = 0.05f;
 // The figure stands a little towards the player from the cell's centre.
 const float kFigureBack = 0.005f;
-
-bool IsDrop(const ShogiMove& move) {
-    return (move.from & 0xF0) == 0xF0;
-}
 
 }  // namespace
 
@@ -60,7 +57,7 @@ void FormulaRilla::ClearHint() {
 
 const ShogiMove* FormulaRilla::HoveredHint() const {
     for (const ShogiMove& hint : Hints) {
-        if (boardmarks::SquareColumn(hint.to) == HoverColumn && boardmarks::SquareRow(hint.to) == HoverRow) {
+        if (BoardCodes::SquareColumn(hint.to) == HoverColumn && BoardCodes::SquareRow(hint.to) == HoverRow) {
             return &hint;
         }
     }
@@ -83,29 +80,29 @@ bool FormulaRilla::FindHandCell(int32_t pieceType, int32_t* column, int32_t* row
 
 int FormulaRilla::Draw() {
     if (const ShogiMove* hovered = HoveredHint()) {
-        boardmarks::Begin();
-        if (IsDrop(*hovered)) {
+        BoardMarks::Begin();
+        if (BoardCodes::IsDrop(*hovered)) {
             int32_t column = 0, row = 0;
             if (FindHandCell(hovered->from & 0x0F, &column, &row)) {
-                boardmarks::HandSquare(boardmarks::HandX(column), 0.0f, boardmarks::HandZ(row),
-                                       boardmarks::kHalfCell, kMarkColour);
+                BoardMarks::HandSquare(BoardMarks::HandX(column), 0.0f, BoardMarks::HandZ(row),
+                                       BoardMarks::kHalfCell, kMarkColour);
             }
         } else {
-            boardmarks::CellSquare(boardmarks::CellX(boardmarks::SquareColumn(hovered->from), CellSize),
-                                   boardmarks::kSurfaceY,
-                                   boardmarks::CellZ(boardmarks::SquareRow(hovered->from), CellSize),
+            BoardMarks::CellSquare(BoardMarks::CellX(BoardCodes::SquareColumn(hovered->from), CellSize),
+                                   BoardMarks::kSurfaceY,
+                                   BoardMarks::CellZ(BoardCodes::SquareRow(hovered->from), CellSize),
                                    CellSize / 2.0f, kMarkColour);
         }
-        boardmarks::CellSquare(boardmarks::CellX(HoverColumn, CellSize), boardmarks::kSurfaceY,
-                               boardmarks::CellZ(HoverRow, CellSize), CellSize / 2.0f, kMarkColour);
-        boardmarks::End();
+        BoardMarks::CellSquare(BoardMarks::CellX(HoverColumn, CellSize), BoardMarks::kSurfaceY,
+                               BoardMarks::CellZ(HoverRow, CellSize), CellSize / 2.0f, kMarkColour);
+        BoardMarks::End();
     }
     for (const ShogiMove& hint : Hints) {
-        const float x = boardmarks::CellX(boardmarks::SquareColumn(hint.to), CellSize);
-        const float z = boardmarks::CellZ(boardmarks::SquareRow(hint.to), CellSize);
+        const float x = BoardMarks::CellX(BoardCodes::SquareColumn(hint.to), CellSize);
+        const float z = BoardMarks::CellZ(BoardCodes::SquareRow(hint.to), CellSize);
         D3DXMATRIX scaling, translation;
         D3DXMatrixScaling(&scaling, kFigureScale, kFigureScale, kFigureScale);
-        D3DXMatrixTranslation(&translation, x, boardmarks::kSurfaceY, z - kFigureBack);
+        D3DXMatrixTranslation(&translation, x, BoardMarks::kSurfaceY, z - kFigureBack);
         D3DXMatrixMultiply(Model->GetWorldMatrix(), &scaling, &translation);
         Model->AdvanceTime(static_cast<double>(FrameCount));
         Model->UpdateAnimationBlend();

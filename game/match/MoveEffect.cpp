@@ -20,11 +20,11 @@ uint32_t MoveEffect::AlphaAt(uint32_t frameCount) {
 }
 
 int MoveEffect::Draw() {
-    boardmarks::Begin();
-    const float x = boardmarks::CellX(Column, boardmarks::kCellSize);
-    const float z = boardmarks::CellZ(Row, boardmarks::kCellSize);
-    boardmarks::CellSquare(x, boardmarks::kSurfaceY, z, boardmarks::kHalfCell,
+    BoardMarks::Begin();
+    const float x = BoardMarks::CellX(Column, BoardMarks::kCellSize);
+    const float z = BoardMarks::CellZ(Row, BoardMarks::kCellSize);
+    BoardMarks::CellSquare(x, BoardMarks::kSurfaceY, z, BoardMarks::kHalfCell,
                            D3DCOLOR_ARGB(AlphaAt(FrameCount), 255, 0, 0));
-    boardmarks::End();
+    BoardMarks::End();
     return 1;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "match/BoardCodes.h"
 #include "system/GlobalParameter.h"
 
 namespace {
@@ -18,15 +19,12 @@ constexpr int kHandicapChoices = 11;
 
 constexpr int kCandidateBuffer = 600;
 constexpr int kPatternBuffer = 32;
-constexpr uint8_t kSpecialFrom = 0xF0;  // drops and the special codes
 constexpr uint8_t kLastSquare = Hv_square_count - 1;
-constexpr uint8_t kEmpty = 15;
-constexpr uint8_t kSecondPlayerBit = 16;
 
 }  // namespace
 
 ShogiEngine::ShogiEngine()
-    : ThreadHandle(nullptr), Board(nullptr), Think(nullptr), ThinkTime(5), ResultMove(),
+    : ThreadHandle(nullptr), Board(nullptr), Think(nullptr), ThinkTime(5), Seat(SeatFor(0, 0)), ResultMove(),
       IsResultReady(0), IsResultFailed(0), IsThinkFailed(0) {
     InitializeCriticalSection(&ResultLock);
 }
@@ -37,11 +35,12 @@ ShogiEngine::~ShogiEngine() {
     DeleteCriticalSection(&ResultLock);
 }
 
-bool ShogiEngine::IsMirrored() {
+ShogiSeat ShogiEngine::SeatFor(int playerTern, int handicapChoice) {
     // A handicap setting the options never offer plays the even game, so it
-    // turns the view like one.
-    const GlobalParameter* p = GlobalParameter::GetInstance();
-    return p->PlayerTern == 1 && HandicapCode(p->Handicap) == Hv_handicap_even;
+    // turns the view like one. With a handicap the engine gives it and moves
+    // first, whatever who-moves-first says.
+    const bool even = HandicapCode(handicapChoice) == Hv_handicap_even;
+    return {playerTern == 1 || !even, playerTern == 1 && even};
 }
 
 ShogiHandicap ShogiEngine::HandicapCode(int handicapChoice) {
@@ -55,7 +54,8 @@ ShogiHandicap ShogiEngine::HandicapCode(int handicapChoice) {
 
 ShogiMove ShogiEngine::MirrorMove(const ShogiMove& move) {
     ShogiMove turned = move;
-    if ((move.from & kSpecialFrom) != kSpecialFrom) {
+    // Drops and the special codes leave no square: their from byte stays.
+    if (!BoardCodes::IsDrop(move)) {
         turned.from = static_cast<uint8_t>(kLastSquare - move.from);
     }
     turned.to = static_cast<uint8_t>(kLastSquare - move.to);
@@ -63,12 +63,14 @@ ShogiMove ShogiEngine::MirrorMove(const ShogiMove& move) {
 }
 
 ShogiBoardState ShogiEngine::TurnState(const ShogiBoardState& state) {
+    using namespace BoardCodes;
     ShogiBoardState turned = state;
     for (int i = 0; i < Hv_square_count; ++i) {
         const uint8_t code = state.squares[kLastSquare - i];
-        turned.squares[i] = code == kEmpty
-                                ? kEmpty
-                                : static_cast<uint8_t>((code & 15) | ((code & kSecondPlayerBit) ? 0 : kSecondPlayerBit));
+        turned.squares[i] = code == kEmptyCode
+                                ? code
+                                : static_cast<uint8_t>((code & (kPromotedBit | kTypeMask)) |
+                                                       ((code & kSecondPlayerBit) ? 0 : kSecondPlayerBit));
     }
     std::copy(state.hands[1], state.hands[1] + Hv_hand_types, turned.hands[0]);
     std::copy(state.hands[0], state.hands[0] + Hv_hand_types, turned.hands[1]);
@@ -82,6 +84,7 @@ bool ShogiEngine::Init(int level, int handicapChoice, int thinkTime) {
     ThinkTime = std::clamp(thinkTime, kMinThinkTime, kMaxThinkTime);
     IsResultReady = 0;
     IsThinkFailed = 0;
+    Seat = SeatFor(GlobalParameter::GetInstance()->PlayerTern, handicapChoice);
     const bool ok = Hv_board_create(&Board) == Hv_ok &&
                     Hv_think_create(&Think, std::clamp(level, kMinLevel, kMaxLevel)) == Hv_ok &&
                     Hv_board_init(Board, HandicapCode(handicapChoice)) == Hv_ok;
@@ -175,7 +178,7 @@ unsigned __stdcall ShogiEngine::ThinkThread(void* self) {
     engine->Lock();
     // A failed think leaves the move unset: it is marked, never played.
     engine->IsResultFailed = status == Hv_ok ? 0 : 1;
-    engine->ResultMove = IsMirrored() ? MirrorMove(move) : move;
+    engine->ResultMove = engine->IsMirrored() ? MirrorMove(move) : move;
     engine->IsResultReady = 1;
     engine->Unlock();
     return 0;

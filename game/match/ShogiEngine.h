@@ -13,15 +13,27 @@
 
 #include "halvexa.h"
 
+// Where the player sits in a game: decided once when the game is set up, so
+// that the match, its drawing and the think thread agree on it throughout.
+struct ShogiSeat {
+    // The engine plays first: the player moves second in an even game, or
+    // the engine gives a handicap.
+    bool EngineMovesFirst;
+    // The view orientation is turned: the player moves second in an even
+    // game.
+    bool IsMirrored;
+};
+
 class ShogiEngine {
 public:
     ShogiEngine();
     // Waits for a running think thread before the handles go.
     ~ShogiEngine();
 
-    // Creates the handles and sets up the game. The settings are held to what
-    // the options dialog offers first. False when any engine call failed;
-    // the handles made so far are released again.
+    // Creates the handles and sets up the game, and takes the player's seat
+    // from the settings' who-moves-first. The settings are held to what the
+    // options dialog offers first. False when any engine call failed; the
+    // handles made so far are released again.
     bool Init(int level, int handicapChoice, int thinkTime);
     bool Release();
 
@@ -51,9 +63,12 @@ public:
     // True while a think thread works.
     bool IsThinking() const;
 
-    // The view orientation is turned while the player moves second in an
-    // even game.
-    static bool IsMirrored();
+    // The seat of the game set up last (the player first, unturned, before).
+    bool IsMirrored() const { return Seat.IsMirrored; }
+    bool EngineMovesFirst() const { return Seat.EngineMovesFirst; }
+    // The seat for the settings' who-moves-first (1: the player second) and
+    // handicap choice.
+    static ShogiSeat SeatFor(int playerTern, int handicapChoice);
     // The engine's set-up code for a handicap choice of the options dialog.
     static ShogiHandicap HandicapCode(int handicapChoice);
     static ShogiMove MirrorMove(const ShogiMove& move);
@@ -73,6 +88,8 @@ private:
     Hv_board* Board;
     Hv_think* Think;
     int ThinkTime;
+    // Read by the think thread too: written only by Init, before any think.
+    ShogiSeat Seat;
     ShogiMove ResultMove;
     unsigned char IsResultReady;
     // Set by the thread with the ready flag: the think returned no usable move.

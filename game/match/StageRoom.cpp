@@ -14,6 +14,7 @@
 #include "match/MoveEffect.h"
 #include "match/Narration.h"
 #include "match/PromotionWindow.h"
+#include "match/StageRoomDrawing.h"
 #include "match/UndoWindow.h"
 #include "scenes/Fade.h"
 #include "scenes/SceneStep.h"
@@ -22,7 +23,8 @@
 #include "system/DebugStream.h"
 #include "system/GlobalParameter.h"
 
-using namespace stageroom;
+using namespace BoardCodes;
+using namespace StageRoomLogic;
 
 StageRoom* CurrentStageRoom = nullptr;
 int32_t StageRoomSceneState = 0;
@@ -45,40 +47,13 @@ const char kClickSound[] = ".\\data\\sounds\\click.wav";
 const char kUnclickSound[] = ".\\data\\sounds\\unclick.wav";
 const char kSlapSound[] = ".\\data\\sounds\\slap.wav";
 
-const float kPi = 3.14159265f;
-const float kCell = boardmarks::kCellSize;
-const float kSelectionLift = 0.01f;
-const float kPieceBase = 0.0205f;
-const float kPawnStep = 0.01f;
-const float kPawnDrop = 0.0001f;
-const D3DCOLOR kDimColour = 0x80000000;
-const float kMarkerOuter = 0.03f;
-const float kMarkerInner = 0.015f;
 const int kEngineReplyPauseMs = 100;
 const int kFadeInFrames = 60;
 const int kWhiteFadeFrames = 62;
 const unsigned kMusicFadeMs = 1000;
 
-// A promoted piece lies turned over, so it stands higher by its thickness.
-constexpr float kPromotedLift[8] = {0.0039135f, 0.0041117f, 0.0041313f, 0.0043841f,
-                                    0.0f,       0.0045501f, 0.0045501f, 0.0f};
-
-struct MarkerVertex {
-    enum { FVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1 };
-    float x, y, z;
-    D3DCOLOR color;
-    float u, v;
-};
-static_assert(sizeof(MarkerVertex) == 24, "a marker vertex is position, colour and one texture pair");
-
 GlobalParameter& Settings() {
     return *GlobalParameter::GetInstance();
-}
-
-void Identity(D3DTRANSFORMSTATETYPE state) {
-    D3DXMATRIX identity;
-    D3DXMatrixIdentity(&identity);
-    TheDirectX9.SafeSetTransform(state, &identity);
 }
 
 void KillActor(Character* actor) {
@@ -134,12 +109,12 @@ StageRoom::StageRoom()
         MusicSlot = PlayMusic(kMusicPath, -1, 1.0f);
         StageRoomHook = SetWindowsHookExW(WH_GETMESSAGE, GetMsgHookProc, nullptr, GetCurrentThreadId());
         if (StageRoomHook == nullptr) throw L"Failed StageRoom::GameMain SetWindowsHookEx";
-        HintActor = Owned(new FormulaRilla(kCell));
+        HintActor = Owned(new FormulaRilla(BoardMarks::kCellSize));
         InsetActor = Owned(new Narration);
         new FadeIn(kFadeInFrames);
         // Only once everything is loaded: a load that fails must not leave a
         // think running against a match that never starts.
-        if (EngineMovesFirst()) {
+        if (Engine.EngineMovesFirst()) {
             IsPlayerTurn = 0;
             if (!Engine.StartThinking()) throw L"Failed StageRoom::StageRoom StartThinking";
         }
@@ -159,7 +134,9 @@ StageRoom::~StageRoom() {
 
 void StageRoom::SetUpScene() {
     CreateSceneLight(Light, 0.2f, {-1.0f, -1.0f, -1.0f});
-    SetUpSceneView(0.01f, 100.0f, D3DXVECTOR3(0.0f, 0.4f, -0.4f), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    // The first frame's Draw turns to the play camera.
+    SetUpSceneView(kPlayCamera.NearPlane, kPlayCamera.FarPlane, D3DXVECTOR3(0.0f, 0.4f, -0.4f),
+                   D3DXVECTOR3(0.0f, 0.0f, 0.0f));
     TheDirectX9.SafeSetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
 }
 
@@ -201,13 +178,10 @@ void StageRoom::TearDown() {
     TheDirectX9.SetClearParameters(ClearParameters());
 }
 
-bool StageRoom::EngineMovesFirst() {
-    const GlobalParameter& settings = Settings();
-    return settings.PlayerTern == 1 || ShogiEngine::HandicapCode(settings.Handicap) != Hv_handicap_even;
-}
-
 // --- picking -----------------------------------------------------------------
 
+// The camera is the one Draw sets; the lens follows the back buffer, so it
+// is the device's.
 Ray StageRoom::CursorRay() const {
     const GlobalParameter& settings = Settings();
     POINT cursor = {};
@@ -215,18 +189,36 @@ Ray StageRoom::CursorRay() const {
     ScreenToClient(settings.hWnd, &cursor);
     const D3DXMATRIX projection(*reinterpret_cast<const float(*)[16]>(
         TheDirectX9.SafeGetTransform(D3DTS_PROJECTION)));
-    const D3DXMATRIX view(*reinterpret_cast<const float(*)[16]>(TheDirectX9.SafeGetTransform(D3DTS_VIEW)));
     return MakePickRay(static_cast<float>(cursor.x), static_cast<float>(cursor.y),
                        static_cast<float>(settings.ScreenWidth), static_cast<float>(settings.ScreenHeight),
-                       projection, view);
+                       projection, PlayView());
 }
 
 bool StageRoom::PickBoardCell(int32_t* column, int32_t* row) const {
-    return stageroom::PickBoardCell(CursorRay(), column, row);
+    return StageRoomLogic::PickBoardCell(CursorRay(), column, row);
 }
 
 bool StageRoom::PickHandCell(int32_t* column, int32_t* row) const {
-    return stageroom::PickHandCell(CursorRay(), column, row);
+    return StageRoomLogic::PickHandCell(CursorRay(), column, row);
+}
+
+CursorCells StageRoom::CellsUnderCursor() const {
+    return PickCells(CursorRay());
+}
+
+SelectionState StageRoom::Selection() const {
+    SelectionState state = {};
+    state.IsBoardPieceSelected = IsBoardPieceSelected != 0;
+    state.SelectedColumn = SelectedColumn;
+    state.SelectedRow = SelectedRow;
+    state.IsHandPieceSelected = IsHandPieceSelected != 0;
+    state.SelectedHandColumn = SelectedHandColumn;
+    state.SelectedHandRow = SelectedHandRow;
+    state.IsPlayerTurn = IsPlayerTurn != 0;
+    state.IsMoveCommitted = IsMoveCommitted != 0;
+    state.IsQuestionOpen = IsPromotionWindowOpen || IsUndoWindowOpen;
+    state.IsFinished = IsFinished != 0;
+    return state;
 }
 
 // --- input ---------------------------------------------------------------------
@@ -246,43 +238,57 @@ LRESULT CALLBACK StageRoom::GetMsgHookProc(int code, WPARAM wParam, LPARAM lPara
 }
 
 void StageRoom::OnLeftClick() {
-    if (IsPromotionWindowOpen || IsUndoWindowOpen || !IsPlayerTurn) return;
-    int32_t column = 0, row = 0, handColumn = 0, handRow = 0;
-    const bool boardHit = PickBoardCell(&column, &row);
-    const bool handHit = PickHandCell(&handColumn, &handRow);
-    if (!IsBoardPieceSelected && !IsHandPieceSelected) {
-        SelectPiece(boardHit, column, row, handHit, handColumn, handRow);
-        return;
+    const SelectionState state = Selection();
+    // Nothing to pick while the click cannot count.
+    if (state.IsQuestionOpen || !state.IsPlayerTurn) return;
+    const CursorCells cursor = CellsUnderCursor();
+    const ShogiBoardState position = Engine.GetState();
+    const LeftClick click = DecideLeftClick(state, cursor, position.squares, HandGrid, DestinationMap, PromotableMap);
+    switch (click) {
+    case LeftClick::kSelectBoardPiece:
+        SelectBoardPiece(cursor.Column, cursor.Row);
+        break;
+    case LeftClick::kSelectHandPiece:
+        SelectHandPiece(cursor.HandColumn, cursor.HandRow);
+        break;
+    case LeftClick::kCommitMove:
+    case LeftClick::kCommitPromotable:
+        CommitMove(cursor.Column, cursor.Row, click == LeftClick::kCommitPromotable);
+        break;
+    case LeftClick::kDrop:
+        TryDrop(cursor.Column, cursor.Row);
+        break;
+    case LeftClick::kNothing:
+        break;
     }
-    if (IsBoardPieceSelected && !IsMoveCommitted && boardHit &&
-        (column != SelectedColumn || row != SelectedRow) && DestinationMap[CellIndex(column, row)] == 1) {
-        IsMoveCommitted = 1;
-        IsPromoteChosen = 0;
-        if (PromotableMap[CellIndex(column, row)] == 1) {
-            PromotionWindow* question = new PromotionWindow;
-            question->AddListener(OnPromotionAnswer);
-            IsPromotionWindowOpen = 1;
-        }
-        DestinationColumn = column;
-        DestinationRow = row;
-        return;
-    }
-    if (IsHandPieceSelected && boardHit && DestinationMap[CellIndex(column, row)] == 1) TryDrop(column, row);
 }
 
-void StageRoom::SelectPiece(bool boardHit, int32_t column, int32_t row, bool handHit, int32_t handColumn,
-                            int32_t handRow) {
-    if (boardHit && IsPlayerPiece(Engine.GetState().squares[ViewSquare(column, row)])) {
-        IsBoardPieceSelected = 1;
-        SelectedColumn = column;
-        SelectedRow = row;
-        PlaySe(kClickSound, 0, 1.0f);
-    } else if (handHit && HandGrid[handRow][handColumn] != kEmptyCode) {
-        IsHandPieceSelected = 1;
-        SelectedHandColumn = handColumn;
-        SelectedHandRow = handRow;
-        PlaySe(kClickSound, 0, 1.0f);
+void StageRoom::SelectBoardPiece(int32_t column, int32_t row) {
+    IsBoardPieceSelected = 1;
+    SelectedColumn = column;
+    SelectedRow = row;
+    PlaySe(kClickSound, 0, 1.0f);
+}
+
+void StageRoom::SelectHandPiece(int32_t column, int32_t row) {
+    IsHandPieceSelected = 1;
+    SelectedHandColumn = column;
+    SelectedHandRow = row;
+    PlaySe(kClickSound, 0, 1.0f);
+}
+
+// The move is played by the next frame, once a promotion question has been
+// answered.
+void StageRoom::CommitMove(int32_t column, int32_t row, bool promotable) {
+    IsMoveCommitted = 1;
+    IsPromoteChosen = 0;
+    if (promotable) {
+        PromotionWindow* question = new PromotionWindow;
+        question->AddListener(OnPromotionAnswer);
+        IsPromotionWindowOpen = 1;
     }
+    DestinationColumn = column;
+    DestinationRow = row;
 }
 
 void StageRoom::TryDrop(int32_t column, int32_t row) {
@@ -296,17 +302,21 @@ void StageRoom::TryDrop(int32_t column, int32_t row) {
 }
 
 void StageRoom::OnRightClick() {
-    if (IsPromotionWindowOpen || IsUndoWindowOpen) return;
-    if (IsBoardPieceSelected || IsHandPieceSelected) {
+    switch (DecideRightClick(Selection(), Engine.GetState().ply, Engine.EngineMovesFirst())) {
+    case RightClick::kDeselect:
         IsBoardPieceSelected = 0;
         IsHandPieceSelected = 0;
         PlaySe(kUnclickSound, 0, 1.0f);
-        return;
+        break;
+    case RightClick::kOfferUndo: {
+        UndoWindow* question = new UndoWindow;
+        question->AddListener(OnUndoAnswer);
+        IsUndoWindowOpen = 1;
+        break;
     }
-    if (!IsPlayerTurn || !IsUndoOffered(Engine.GetState().ply, EngineMovesFirst() ? 1 : 0)) return;
-    UndoWindow* question = new UndoWindow;
-    question->AddListener(OnUndoAnswer);
-    IsUndoWindowOpen = 1;
+    case RightClick::kNothing:
+        break;
+    }
 }
 
 bool StageRoom::OnPromotionAnswer(int answer) {
@@ -361,10 +371,10 @@ int StageRoom::Update() {
     std::vector<ShogiMove> candidates;
     Engine.GetAllCandidates(candidates);
     if (candidates.empty()) {
-        Finish(HasPlayerWon(state.ply, ShogiEngine::HandicapCode(Settings().Handicap), EngineMovesFirst() ? 1 : 0));
+        Finish(HasPlayerWon(state.ply, Engine.EngineMovesFirst()));
         return 1;
     }
-    MarkDestinations(candidates);
+    MarkSelectionDestinations(candidates, Selection(), HandGrid, DestinationMap, PromotableMap);
     FeedHints();
     return 1;
 }
@@ -420,18 +430,6 @@ void StageRoom::Finish(bool playerWon) {
     ReportPosition(playerWon ? "won" : "lost", nullptr);
 }
 
-void StageRoom::MarkDestinations(const std::vector<ShogiMove>& candidates) {
-    if (IsBoardPieceSelected) {
-        MarkBoardDestinations(candidates, SelectedColumn, SelectedRow, DestinationMap, PromotableMap);
-    } else if (IsHandPieceSelected) {
-        MarkDropDestinations(candidates, HandGrid[SelectedHandRow][SelectedHandColumn], DestinationMap);
-        for (uint8_t& cell : PromotableMap) cell = 0;
-    } else {
-        for (uint8_t& cell : DestinationMap) cell = 0;
-        for (uint8_t& cell : PromotableMap) cell = 0;
-    }
-}
-
 void StageRoom::FeedHints() {
     if (Settings().Formula != 1 || !IsPlayerTurn || HintActor == nullptr) return;
     std::vector<ShogiMove> book;
@@ -468,153 +466,45 @@ int RunStageRoomScene() {
 // --- drawing -------------------------------------------------------------------
 
 int StageRoom::Draw() {
-    // The picking rays use this camera too: it is the one in the cache.
-    SetLookAtView(D3DXVECTOR3(0.0f, 0.48f, -0.22f), D3DXVECTOR3(0.0f, 0.0f, -0.01f));
+    // The picking rays go through this camera too.
+    const D3DXMATRIX view = PlayView();
+    TheDirectX9.SafeSetTransform(D3DTS_VIEW, &view);
     TheDirectX9.SafeSetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-    if (BoardModel != nullptr) DrawModel(BoardModel, *BoardModel->GetWorldMatrix());
-    DrawHand(HandGrid, HandPawnCount, false);
-    DrawHand(EnemyHandGrid, EnemyPawnCount, true);
-    if (IsBoardPieceSelected || IsHandPieceSelected) DrawDimming();
+    const StageRoomDrawing drawing = Drawing();
+    const SelectionState selection = Selection();
+    if (BoardModel != nullptr) StageRoomDrawing::DrawModel(BoardModel, *BoardModel->GetWorldMatrix());
+    drawing.DrawHand(HandGrid, HandPawnCount, false, selection);
+    drawing.DrawHand(EnemyHandGrid, EnemyPawnCount, true, selection);
+    if (HasSelection(selection)) StageRoomDrawing::DrawDimming(DestinationMap);
     const ShogiBoardState state = Engine.GetState();
-    DrawBoardPieces(state);
-    if (IsPlayerTurn && !IsFinished) DrawMarkers(state);
+    drawing.DrawBoardPieces(state, Engine.EngineMovesFirst(), selection);
+    DrawMarkers(state);
     return 1;
 }
 
-void StageRoom::DrawModel(D3DXToonShadedObject* model, const D3DXMATRIX& world) {
-    if (model == nullptr) return;
-    *model->GetWorldMatrix() = world;
-    model->UpdateAnimationBlend();
-    model->Draw();
-}
-
-void StageRoom::DrawHand(const HandCells& grid, int32_t pawnCount, bool engineSide) {
-    // The engine's hand lies turned through the board's centre, facing the
-    // player.
-    const float side = engineSide ? -1.0f : 1.0f;
-    D3DXMATRIX turn;
-    D3DXMatrixRotationY(&turn, engineSide ? kPi : 0.0f);
-    for (int32_t r = 0; r < kHandRows; ++r) {
-        for (int32_t c = 0; c < kHandColumns; ++c) {
-            const int32_t type = grid[r][c];
-            if (type == kEmptyCode) continue;
-            const bool lifted = !engineSide && IsHandPieceSelected && c == SelectedHandColumn && r == SelectedHandRow;
-            const int32_t count = type == kPawn ? pawnCount : 1;
-            for (int32_t k = 0; k < count; ++k) {
-                const float lift = lifted && k == 0 ? kSelectionLift : 0.0f;
-                const float x = boardmarks::HandX(c) + static_cast<float>(k) * kPawnStep;
-                const float y = -static_cast<float>(k) * kPawnDrop + lift;
-                D3DXMATRIX place, world;
-                D3DXMatrixTranslation(&place, side * x, y, side * boardmarks::HandZ(r));
-                D3DXMatrixMultiply(&world, &turn, &place);
-                DrawModel(PieceModels[type], world);
-            }
-        }
-    }
-}
-
-void StageRoom::DrawDimming() {
-    boardmarks::Begin();
-    for (int32_t r = 0; r < kBoardSize; ++r) {
-        for (int32_t c = 0; c < kBoardSize; ++c) {
-            if (DestinationMap[CellIndex(c, r)] != 0) continue;
-            boardmarks::CellSquare(boardmarks::CellX(c, kCell), boardmarks::kSurfaceY, boardmarks::CellZ(r, kCell),
-                                   boardmarks::kHalfCell, kDimColour);
-        }
-    }
-    boardmarks::End();
-}
-
-void StageRoom::DrawBoardPieces(const ShogiBoardState& state) {
-    const bool engineFirst = EngineMovesFirst();
-    for (int32_t r = 0; r < kBoardSize; ++r) {
-        for (int32_t file = 8; file >= 0; --file) {
-            const int32_t s = 9 * r + file;
-            const uint8_t code = state.squares[s];
-            if (code == kEmptyCode) continue;
-            const int32_t type = code & kTypeMask;
-            const bool engines = (code & kSecondPlayerBit) != 0;
-            const bool promoted = (code & kPromotedBit) != 0;
-            int32_t model = type;
-            if (type == kKing && (engines ? !engineFirst : engineFirst)) model = kSecondKingModel;
-            float lift = promoted ? kPromotedLift[type] : 0.0f;
-            if (IsBoardPieceSelected && SquareColumn(s) == SelectedColumn && SquareRow(s) == SelectedRow) {
-                lift += kSelectionLift;
-            }
-            D3DXMATRIX turnOver, face, place, world;
-            D3DXMatrixRotationZ(&turnOver, promoted ? kPi : 0.0f);
-            D3DXMatrixRotationY(&face, engines ? kPi : 0.0f);
-            D3DXMatrixTranslation(&place, static_cast<float>(4 - s % 9) * kCell, kPieceBase + lift,
-                                  static_cast<float>(4 - s / 9) * kCell);
-            D3DXMatrixMultiply(&world, &turnOver, &face);
-            D3DXMatrixMultiply(&world, &world, &place);
-            DrawModel(PieceModels[model], world);
-        }
-    }
+StageRoomDrawing StageRoom::Drawing() {
+    return StageRoomDrawing(PieceModels, &CommonTexture, FrameCount);
 }
 
 void StageRoom::DrawMarkers(const ShogiBoardState& state) {
-    int32_t column = 0, row = 0;
-    const bool overBoard = PickBoardCell(&column, &row);
-    if (IsBoardPieceSelected || IsHandPieceSelected) {
-        if (IsBoardPieceSelected) {
-            DrawBoardMarker(SelectedColumn, SelectedRow, true);
+    const SelectionState selection = Selection();
+    // No pick rays while no marker can show.
+    if (!selection.IsPlayerTurn || selection.IsFinished) return;
+    const Markers markers = ChooseMarkers(selection, CellsUnderCursor(), state.squares, HandGrid, DestinationMap);
+    for (int32_t i = 0; i < markers.Count; ++i) {
+        const Marker& marker = markers.Items[i];
+        if (marker.InHand) {
+            DrawHandMarker(marker.Column, marker.Row, marker.IsSelected);
         } else {
-            DrawHandMarker(SelectedHandColumn, SelectedHandRow, true);
+            DrawBoardMarker(marker.Column, marker.Row, marker.IsSelected);
         }
-        if (overBoard && DestinationMap[CellIndex(column, row)] == 1) DrawBoardMarker(column, row, false);
-        return;
-    }
-    if (overBoard && IsPlayerPiece(state.squares[ViewSquare(column, row)])) DrawBoardMarker(column, row, false);
-    int32_t handColumn = 0, handRow = 0;
-    if (PickHandCell(&handColumn, &handRow) && HandGrid[handRow][handColumn] != kEmptyCode) {
-        DrawHandMarker(handColumn, handRow, false);
     }
 }
 
 void StageRoom::DrawBoardMarker(int32_t column, int32_t row, bool isSelected) {
-    DrawMarker(boardmarks::CellX(column, kCell), boardmarks::kSurfaceY, boardmarks::CellZ(row, kCell), isSelected);
+    Drawing().DrawBoardMarker(column, row, isSelected);
 }
 
 void StageRoom::DrawHandMarker(int32_t column, int32_t row, bool isSelected) {
-    DrawMarker(boardmarks::HandX(column), 0.0f, boardmarks::HandZ(row), isSelected);
-}
-
-// Two squares of the marker tile turning against each other, added onto
-// the picture.
-void StageRoom::DrawMarker(float x, float y, float z, bool isSelected) {
-    IDirect3DDevice9* device = DirectX9::GetDevice();
-    if (device == nullptr) return;
-    device->SetFVF(MarkerVertex::FVF);
-    TheDirectX9.SafeSetTexture(0, &CommonTexture);
-    TheDirectX9.SafeSetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    TheDirectX9.SafeSetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    TheDirectX9.SafeSetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    TheDirectX9.SafeSetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    TheDirectX9.SafeSetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    // Unlit: the vertices carry no normals, and the tile keeps its colours.
-    TheDirectX9.SafeSetRenderState(D3DRS_LIGHTING, FALSE);
-    Identity(D3DTS_WORLD);
-    TheDirectX9.SafeSetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
-    TheDirectX9.SafeSetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-    const float angle = static_cast<float>(FrameCount) / 100.0f;
-    const float shift = isSelected ? 0.25f : 0.0f;
-    const float u0 = 0.005f + shift, u1 = 0.245f + shift, v0 = 0.005f, v1 = 0.245f;
-    const float squares[2][2] = {{kMarkerOuter, angle}, {kMarkerInner, -angle}};
-    for (const auto& square : squares) {
-        const float radius = square[0], a = square[1];
-        const float theta[4] = {a + kPi / 2.0f, a, a + kPi, a + 3.0f * kPi / 2.0f};
-        const float uv[4][2] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
-        MarkerVertex vertices[4];
-        for (int i = 0; i < 4; ++i) {
-            vertices[i] = {x + radius * std::cos(theta[i]), y, z + radius * std::sin(theta[i]), 0xFFFFFFFF,
-                           uv[i][0], uv[i][1]};
-        }
-        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, sizeof(MarkerVertex));
-    }
-    TheDirectX9.SafeSetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    TheDirectX9.SafeSetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    TheDirectX9.SafeSetRenderState(D3DRS_LIGHTING, TRUE);
-    TheDirectX9.SafeSetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    TheDirectX9.SafeSetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    Drawing().DrawHandMarker(column, row, isSelected);
 }

@@ -21,10 +21,16 @@ class D3DXToonShadedObject;
 class FinishEffect;
 class FormulaRilla;
 class Narration;
+class StageRoomDrawing;
 
 class StageRoom : public Character {
 public:
-    enum { kPieceModels = 9, kSecondKingModel = 8, kFinishFadeFrame = 540, kFinishEndFrame = 600 };
+    enum {
+        kPieceModels = 9,
+        kSecondKingModel = StageRoomLogic::kSecondKingModel,
+        kFinishFadeFrame = 540,
+        kFinishEndFrame = 600
+    };
 
     // Throws the layers' messages when a model, texture or the hook cannot be
     // made; what was made by then is given back.
@@ -45,10 +51,6 @@ public:
     void DrawBoardMarker(int32_t column, int32_t row, bool isSelected);
     void DrawHandMarker(int32_t column, int32_t row, bool isSelected);
 
-    // The engine plays first: the player moves second in an even game, or
-    // the engine gives a handicap.
-    static bool EngineMovesFirst();
-
     ShogiEngine Engine;
     int32_t MusicSlot;
     D3DLight* Light;
@@ -60,11 +62,11 @@ public:
     int32_t SelectedColumn, SelectedRow;
     uint8_t IsHandPieceSelected;
     int32_t SelectedHandColumn, SelectedHandRow;
-    stageroom::CellMap DestinationMap;
-    stageroom::CellMap PromotableMap;
-    stageroom::HandCells HandGrid;
+    StageRoomLogic::CellMap DestinationMap;
+    StageRoomLogic::CellMap PromotableMap;
+    StageRoomLogic::HandCells HandGrid;
     int32_t HandPawnCount;
-    stageroom::HandCells EnemyHandGrid;
+    StageRoomLogic::HandCells EnemyHandGrid;
     int32_t EnemyPawnCount;
     uint8_t IsPlayerTurn;
     uint8_t IsMoveCommitted;
@@ -85,10 +87,15 @@ private:
     void LoadModels();
     void TearDown();
 
+    // The turn and the selection as the logic reads them.
+    StageRoomLogic::SelectionState Selection() const;
+    StageRoomLogic::CursorCells CellsUnderCursor() const;
+
     void OnLeftClick();
     void OnRightClick();
-    void SelectPiece(bool boardHit, int32_t column, int32_t row, bool handHit, int32_t handColumn,
-                     int32_t handRow);
+    void SelectBoardPiece(int32_t column, int32_t row);
+    void SelectHandPiece(int32_t column, int32_t row);
+    void CommitMove(int32_t column, int32_t row, bool promotable);
     void TryDrop(int32_t column, int32_t row);
     // The player's move is on the board: the engine's turn begins.
     void HandOverToEngine();
@@ -97,20 +104,15 @@ private:
     void TakeEngineReply();
     void RebuildHands(const ShogiBoardState& state);
     void Finish(bool playerWon);
-    void MarkDestinations(const std::vector<ShogiMove>& candidates);
     void FeedHints();
     // A line for the debugger after every change of the position, so that a
     // watcher can follow the game without reading the picture.
     void ReportPosition(const char* event, const ShogiMove* move) const;
 
-    stageroom::Ray CursorRay() const;
+    StageRoomLogic::Ray CursorRay() const;
 
-    void DrawModel(D3DXToonShadedObject* model, const D3DXMATRIX& world);
-    void DrawHand(const stageroom::HandCells& grid, int32_t pawnCount, bool engineSide);
-    void DrawDimming();
-    void DrawBoardPieces(const ShogiBoardState& state);
+    StageRoomDrawing Drawing();
     void DrawMarkers(const ShogiBoardState& state);
-    void DrawMarker(float x, float y, float z, bool isSelected);
 };
 
 // The live match (set by the scene step) and the scene's state: 0 none,

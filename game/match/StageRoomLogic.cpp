@@ -4,8 +4,12 @@
 #include <cstring>
 
 #include "match/BoardMarks.h"
+#include "scenes/SceneView.h"
 
-namespace stageroom {
+namespace StageRoomLogic {
+
+using namespace BoardCodes;
+
 namespace {
 
 // Edges count as inside, with a little room for rounding: a ray through a
@@ -34,7 +38,7 @@ bool HitsTriangle(const Ray& ray, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, 
 
 // The two triangles of the square of half size h around (x, y, z).
 bool HitsCell(const Ray& ray, float x, float y, float z) {
-    const float h = boardmarks::kHalfCell;
+    const float h = BoardMarks::kHalfCell;
     const D3DXVECTOR3 p0(x - h, y, z + h);
     const D3DXVECTOR3 p1(x + h, y, z + h);
     const D3DXVECTOR3 p2(x - h, y, z - h);
@@ -53,6 +57,12 @@ int32_t DestinationCell(const ShogiMove& move) {
 
 }  // namespace
 
+D3DXMATRIX PlayView() {
+    const LookAtCamera& camera = kPlayCamera;
+    return LookAtView(D3DXVECTOR3(camera.Eye[0], camera.Eye[1], camera.Eye[2]),
+                      D3DXVECTOR3(camera.Target[0], camera.Target[1], camera.Target[2]));
+}
+
 Ray MakePickRay(float x, float y, float width, float height, const D3DXMATRIX& projection,
                 const D3DXMATRIX& view) {
     const float dx = (2.0f * x / width - 1.0f) / projection._11;
@@ -70,8 +80,8 @@ Ray MakePickRay(float x, float y, float width, float height, const D3DXMATRIX& p
 bool PickBoardCell(const Ray& ray, int32_t* column, int32_t* row) {
     for (int32_t r = 0; r < kBoardSize; ++r) {
         for (int32_t c = 0; c < kBoardSize; ++c) {
-            if (HitsCell(ray, boardmarks::CellX(c, boardmarks::kCellSize), boardmarks::kSurfaceY,
-                         boardmarks::CellZ(r, boardmarks::kCellSize))) {
+            if (HitsCell(ray, BoardMarks::CellX(c, BoardMarks::kCellSize), BoardMarks::kSurfaceY,
+                         BoardMarks::CellZ(r, BoardMarks::kCellSize))) {
                 *column = c;
                 *row = r;
                 return true;
@@ -85,7 +95,7 @@ bool PickHandCell(const Ray& ray, int32_t* column, int32_t* row) {
     for (int32_t r = 0; r < kHandRows; ++r) {
         for (int32_t c = 0; c < kHandColumns; ++c) {
             if (r == kHandRows - 1 && c > 0) continue;
-            if (HitsCell(ray, boardmarks::HandX(c), 0.0f, boardmarks::HandZ(r))) {
+            if (HitsCell(ray, BoardMarks::HandX(c), 0.0f, BoardMarks::HandZ(r))) {
                 *column = c;
                 *row = r;
                 return true;
@@ -93,6 +103,13 @@ bool PickHandCell(const Ray& ray, int32_t* column, int32_t* row) {
         }
     }
     return false;
+}
+
+CursorCells PickCells(const Ray& ray) {
+    CursorCells cells = {};
+    cells.OnBoard = PickBoardCell(ray, &cells.Column, &cells.Row);
+    cells.OnHand = PickHandCell(ray, &cells.HandColumn, &cells.HandRow);
+    return cells;
 }
 
 void BuildHandGrid(const uint8_t counts[7], HandCells grid, int32_t* pawnCount) {
@@ -130,14 +147,92 @@ void MarkDropDestinations(const std::vector<ShogiMove>& candidates, int32_t piec
     }
 }
 
-bool HasPlayerWon(int32_t ply, int32_t handicap, int32_t playerTern) {
+void MarkSelectionDestinations(const std::vector<ShogiMove>& candidates, const SelectionState& state,
+                               const HandCells& hand, CellMap destinations, CellMap promotable) {
+    if (state.IsBoardPieceSelected) {
+        MarkBoardDestinations(candidates, state.SelectedColumn, state.SelectedRow, destinations, promotable);
+    } else if (state.IsHandPieceSelected) {
+        MarkDropDestinations(candidates, hand[state.SelectedHandRow][state.SelectedHandColumn], destinations);
+        ClearMaps(promotable, nullptr);
+    } else {
+        ClearMaps(destinations, promotable);
+    }
+}
+
+bool IsSelectedBoardCell(const SelectionState& state, int32_t column, int32_t row) {
+    return state.IsBoardPieceSelected && column == state.SelectedColumn && row == state.SelectedRow;
+}
+
+bool IsSelectedHandCell(const SelectionState& state, int32_t column, int32_t row) {
+    return state.IsHandPieceSelected && column == state.SelectedHandColumn && row == state.SelectedHandRow;
+}
+
+LeftClick DecideLeftClick(const SelectionState& state, const CursorCells& cursor, const uint8_t* squares,
+                          const HandCells& hand, const CellMap destinations, const CellMap promotable) {
+    if (state.IsQuestionOpen || !state.IsPlayerTurn) return LeftClick::kNothing;
+    if (!HasSelection(state)) {
+        if (cursor.OnBoard && IsPlayerPiece(squares[ViewSquare(cursor.Column, cursor.Row)])) {
+            return LeftClick::kSelectBoardPiece;
+        }
+        if (cursor.OnHand && hand[cursor.HandRow][cursor.HandColumn] != kEmptyCode) {
+            return LeftClick::kSelectHandPiece;
+        }
+        return LeftClick::kNothing;
+    }
+    if (!cursor.OnBoard || destinations[CellIndex(cursor.Column, cursor.Row)] != 1) return LeftClick::kNothing;
+    if (state.IsBoardPieceSelected) {
+        if (state.IsMoveCommitted || IsSelectedBoardCell(state, cursor.Column, cursor.Row)) {
+            return LeftClick::kNothing;
+        }
+        return promotable[CellIndex(cursor.Column, cursor.Row)] == 1 ? LeftClick::kCommitPromotable
+                                                                     : LeftClick::kCommitMove;
+    }
+    return LeftClick::kDrop;
+}
+
+RightClick DecideRightClick(const SelectionState& state, int32_t ply, bool engineMovesFirst) {
+    if (state.IsQuestionOpen) return RightClick::kNothing;
+    if (HasSelection(state)) return RightClick::kDeselect;
+    if (!state.IsPlayerTurn || !IsUndoOffered(ply, engineMovesFirst)) return RightClick::kNothing;
+    return RightClick::kOfferUndo;
+}
+
+Markers ChooseMarkers(const SelectionState& state, const CursorCells& cursor, const uint8_t* squares,
+                      const HandCells& hand, const CellMap destinations) {
+    Markers markers = {};
+    if (!state.IsPlayerTurn || state.IsFinished) return markers;
+    if (HasSelection(state)) {
+        markers.Items[markers.Count++] =
+            state.IsBoardPieceSelected ? Marker{false, state.SelectedColumn, state.SelectedRow, true}
+                                       : Marker{true, state.SelectedHandColumn, state.SelectedHandRow, true};
+        if (cursor.OnBoard && destinations[CellIndex(cursor.Column, cursor.Row)] == 1) {
+            markers.Items[markers.Count++] = Marker{false, cursor.Column, cursor.Row, false};
+        }
+        return markers;
+    }
+    if (cursor.OnBoard && IsPlayerPiece(squares[ViewSquare(cursor.Column, cursor.Row)])) {
+        markers.Items[markers.Count++] = Marker{false, cursor.Column, cursor.Row, false};
+    }
+    if (cursor.OnHand && hand[cursor.HandRow][cursor.HandColumn] != kEmptyCode) {
+        markers.Items[markers.Count++] = Marker{true, cursor.HandColumn, cursor.HandRow, false};
+    }
+    return markers;
+}
+
+int32_t PieceModel(uint8_t code, bool engineMovesFirst) {
+    const int32_t type = code & kTypeMask;
+    const bool engines = (code & kSecondPlayerBit) != 0;
+    return type == kKing && engines != engineMovesFirst ? kSecondKingModel : type;
+}
+
+bool HasPlayerWon(int32_t ply, bool engineMovesFirst) {
+    // The engine's side is to move at odd plies when the player moved first.
     const bool even = ply % 2 == 0;
-    if (handicap != 0 || playerTern == 1) return even;
-    return !even;
+    return engineMovesFirst ? even : !even;
 }
 
-bool IsUndoOffered(int32_t ply, int32_t playerTern) {
-    return playerTern == 1 ? ply >= 3 : ply >= 2;
+bool IsUndoOffered(int32_t ply, bool engineMovesFirst) {
+    return engineMovesFirst ? ply >= 3 : ply >= 2;
 }
 
-}  // namespace stageroom
+}  // namespace StageRoomLogic

@@ -12,7 +12,7 @@ namespace {
 constexpr uint8_t kEmpty = 15;
 constexpr uint8_t kGote = 16;
 
-// Who moves first and the handicap are read afresh by every call.
+// Who moves first and the handicap are taken when the game is set up.
 class ShogiEngineTest : public testing::Test {
 protected:
     void Play(int playerTern, int handicap) {
@@ -128,9 +128,42 @@ TEST_F(ShogiEngineTest, TheViewTurnsOnlyForThePlayerSecondInAnEvenGame) {
         {1, 15, true}, {1, -2, true}, {0, 15, false},
     };
     for (const auto& c : cases) {
-        Play(c.playerTern, c.handicap);
-        EXPECT_EQ(c.mirrored, ShogiEngine::IsMirrored()) << c.playerTern << " " << c.handicap;
+        EXPECT_EQ(c.mirrored, ShogiEngine::SeatFor(c.playerTern, c.handicap).IsMirrored)
+            << c.playerTern << " " << c.handicap;
     }
+}
+
+TEST_F(ShogiEngineTest, TheEngineMovesFirstWhenThePlayerIsSecondOrGetsAHandicap) {
+    const struct { int playerTern; int handicap; bool engineFirst; } cases[] = {
+        {0, 0, false}, {1, 0, true}, {1, 3, true}, {1, 10, true},
+        // A handicap edited to the player first: the engine gives it and still opens.
+        {0, 3, true},
+        // Not offered by the options: the even game.
+        {0, 15, false}, {1, 15, true}, {0, -2, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.engineFirst, ShogiEngine::SeatFor(c.playerTern, c.handicap).EngineMovesFirst)
+            << c.playerTern << " " << c.handicap;
+    }
+}
+
+TEST_F(ShogiEngineTest, TheSeatIsTakenOnceWhenTheGameIsSetUp) {
+    Play(1, 0);
+    ShogiEngine engine;
+    ASSERT_TRUE(engine.Init(3, 0, 1));
+    EXPECT_TRUE(engine.IsMirrored());
+    EXPECT_TRUE(engine.EngineMovesFirst());
+    // Settings changed during the game leave its orientation alone: the view
+    // still shows the engine, to move, at the top.
+    Play(0, 0);
+    EXPECT_TRUE(engine.IsMirrored());
+    const ShogiBoardState view = engine.GetState();
+    EXPECT_EQ(1, view.side);
+    EXPECT_EQ(7 | kGote, view.squares[4]);
+    // The next game takes the settings afresh.
+    ASSERT_TRUE(engine.Init(3, 0, 1));
+    EXPECT_FALSE(engine.IsMirrored());
+    EXPECT_FALSE(engine.EngineMovesFirst());
 }
 
 TEST_F(ShogiEngineTest, PlayerSecondSeesTheEngineAtTheTopAndMovesMirrored) {
