@@ -1,6 +1,5 @@
 #include "match/StageRoom.h"
 
-#include <cmath>
 #include <iomanip>
 
 #include <d3dx9.h>
@@ -478,7 +477,7 @@ int StageRoom::Draw() {
     if (HasSelection(selection)) StageRoomDrawing::DrawDimming(DestinationMap);
     const ShogiBoardState state = Engine.GetState();
     drawing.DrawBoardPieces(state, Engine.EngineMovesFirst(), selection);
-    DrawMarkers(state);
+    DrawMarkers(state, selection);
     return 1;
 }
 
@@ -486,8 +485,7 @@ StageRoomDrawing StageRoom::Drawing() {
     return StageRoomDrawing(PieceModels, &CommonTexture, FrameCount);
 }
 
-void StageRoom::DrawMarkers(const ShogiBoardState& state) {
-    const SelectionState selection = Selection();
+void StageRoom::DrawMarkers(const ShogiBoardState& state, const SelectionState& selection) {
     // No pick rays while no marker can show.
     if (!selection.IsPlayerTurn || selection.IsFinished) return;
     const Markers markers = ChooseMarkers(selection, CellsUnderCursor(), state.squares, HandGrid, DestinationMap);

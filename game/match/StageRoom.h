@@ -111,8 +111,10 @@ private:
 
     StageRoomLogic::Ray CursorRay() const;
 
+    // What draws this frame: the match's models, its marker texture and its
+    // frame count.
     StageRoomDrawing Drawing();
-    void DrawMarkers(const ShogiBoardState& state);
+    void DrawMarkers(const ShogiBoardState& state, const StageRoomLogic::SelectionState& selection);
 };
 
 // The live match (set by the scene step) and the scene's state: 0 none,
