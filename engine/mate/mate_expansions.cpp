@@ -55,8 +55,8 @@ ShogiMateExpansion& CShogiMateExpansionCache::EntryOf(const CShogiPosition& posi
     return entries_[(key >> 32 ^ key) & (kEntries - 1)];
 }
 
-bool CShogiMateExpansionCache::Find(const CShogiPosition& position, int kind,
-                                    ShogiMateExpansionReader& reader) const {
+const ShogiMateExpansion* CShogiMateExpansionCache::Kept(const CShogiPosition& position,
+                                                         int kind) const {
     const ShogiMateExpansion& entry = EntryOf(position, kind);
     // Words the ring has written over since are gone. The board is compared
     // whole, so a hash that two positions share can never hand one the
@@ -65,10 +65,24 @@ bool CShogiMateExpansionCache::Find(const CShogiPosition& position, int kind,
         entry.hash != position.hash || entry.kind != kind ||
         std::memcmp(entry.hands, position.hands, sizeof entry.hands) != 0 ||
         std::memcmp(entry.board, position.board, sizeof entry.board) != 0) {
-        return false;
+        return nullptr;
     }
-    reader = ShogiMateExpansionReader(ring_, kRingWords - 1, entry.start);
+    return &entry;
+}
+
+bool CShogiMateExpansionCache::Find(const CShogiPosition& position, int kind,
+                                    ShogiMateExpansionReader& reader) const {
+    const ShogiMateExpansion* entry = Kept(position, kind);
+    if (!entry) return false;
+    reader = ShogiMateExpansionReader(ring_, kRingWords - 1, entry->start);
     return true;
+}
+
+// Each child takes one word for its count and one for each move.
+int CShogiMateExpansionCache::KeptMoves(const CShogiPosition& position, int kind,
+                                        int children) const {
+    const ShogiMateExpansion* entry = Kept(position, kind);
+    return entry ? static_cast<int>(entry->size) - children : -1;
 }
 
 ShogiMateExpansion* CShogiMateExpansionCache::Begin(const CShogiPosition& position, int kind) {
