@@ -37,7 +37,7 @@ bool CShogiMateSolver::Alloc(CShogiMateHashTable* table, CShogiTurnCallback* cal
     nodes_ = static_cast<ShogiMateNode*>(std::malloc(capacity * sizeof(ShogiMateNode)));
     undo_ = static_cast<ShogiUndoInfo*>(
         std::malloc((maxDepth > 0 ? maxDepth : 1) * sizeof(ShogiUndoInfo)));
-    if (!nodes_ || !undo_ || !expansions_.Alloc()) {
+    if (!nodes_ || !undo_) {
         Free();
         return false;
     }
@@ -65,7 +65,7 @@ bool CShogiMateSolver::Solve(const CShogiPosition& position, int side, bool atta
     nodeCount_ = 0;
     if (!nodes_ || capacity_ < kRootNodes) return false;
     position_ = position;
-    expansions_.Clear();
+    KeepExpansions();
     rootSide_ = side & 1;
     rootAttacker_ = attackerToMove;
     attacker_ = attackerToMove ? rootSide_ : rootSide_ ^ 1;
@@ -95,6 +95,15 @@ bool CShogiMateSolver::Solve(const CShogiPosition& position, int side, bool atta
         while (depth_ > 0) TakeBack();
     }
     return true;
+}
+
+// The cache is made by the first solve that can expand a node, not by
+// Alloc: a solver whose budget is 0 stops at its root, and thinkers that
+// never solve take none of its memory. Without it every node is expanded
+// anew, to the same answers.
+void CShogiMateSolver::KeepExpansions() {
+    if (expansions_.IsAllocated()) expansions_.Clear();
+    else if (budget_ > 0) expansions_.Alloc();
 }
 
 void CShogiMateSolver::CountNode() {

@@ -83,8 +83,12 @@ public:
     // Whether the last solve ended by the budget or the abort request.
     bool WasCutOff() const { return cutOff_; }
     int Capacity() const { return capacity_; }
+    // Whether the solver holds the memory of expansions (made by its first
+    // solve with a budget).
+    bool KeepsExpansions() const { return expansions_.IsAllocated(); }
 
 private:
+    void KeepExpansions();
     void CountNode();
     void SearchAttack(int index);
     void SearchDefend(int index);

@@ -198,6 +198,20 @@ TEST(MateSolver, WithoutStorageSolvesNothing) {
     EXPECT_EQ(25 * 96 + 532, solver.Capacity());
 }
 
+// The memory of expansions is made by the first solve that can expand a
+// node: a solver with budget 0 stops at its root and never takes it.
+TEST(MateSolver, KeepsExpansionsOnlyOnceASolveCanExpand) {
+    const CShogiPosition position = MakePosition(FindProblem("mate in 3 knight drop"));
+    for (i32 budget : {0, 1000}) {
+        Solver s(budget);
+        EXPECT_FALSE(s.solver.KeepsExpansions()) << budget;
+        ShogiInternalMove move{};
+        EXPECT_EQ(budget > 0 ? kMateProven : kMateUndecided, s.Solve(position, kSente, move))
+            << budget;
+        EXPECT_EQ(budget > 0, s.solver.KeepsExpansions()) << budget;
+    }
+}
+
 TEST(MateSolver, NoCheckAtAllIsRefutedWithResignation) {
     // Sente has only a pawn far from the king: there is no check.
     const Problem quiet = {"quiet",
