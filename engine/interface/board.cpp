@@ -32,26 +32,8 @@ bool CShogiHistory::Resize(i32 n) {
 // ---------------------------------------------------------------------------
 // Checks on records and moves from outside
 
-namespace {
-
-}  // namespace
-
 bool IsPlayableBoardState(const ShogiBoardState& state) {
-    if (!ValidateBoardState(state)) return false;
-    int pieces[kHandTypes] = {};
-    int kings[2] = {};
-    for (u8 code : state.squares) {
-        if (code == kEmpty) continue;
-        if (PieceKind(code) == kKing) ++kings[PieceSide(code)];
-        else ++pieces[code & kTypeMask];
-    }
-    for (const auto& hand : state.hands) {
-        for (int t = 0; t < kHandTypes; ++t) pieces[t] += hand[t];
-    }
-    for (int t = 0; t < kHandTypes; ++t) {
-        if (pieces[t] > kMaxHandCount[t]) return false;
-    }
-    return kings[kSente] <= 1 && kings[kGote] <= 1;
+    return ValidateBoardState(state) && HoldsOnePieceSet(state.squares, kSquareCount, state.hands);
 }
 
 bool IsPlayableMove(const Hv_board& board, const ShogiMove& move) {
