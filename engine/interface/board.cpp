@@ -6,30 +6,6 @@
 #include "records.h"
 
 // ---------------------------------------------------------------------------
-// History
-
-CShogiHistory::~CShogiHistory() {
-    std::free(entries_);
-}
-
-bool CShogiHistory::Reserve(i32 n) {
-    if (n <= capacity_) return true;
-    i32 capacity = capacity_;
-    while (capacity < n) capacity = capacity * 2 + 1;
-    void* grown = std::realloc(entries_, static_cast<size_t>(capacity) * sizeof(ShogiHistoryEntry));
-    if (!grown) return false;
-    entries_ = static_cast<ShogiHistoryEntry*>(grown);
-    capacity_ = capacity;
-    return true;
-}
-
-bool CShogiHistory::Resize(i32 n) {
-    if (n < 0 || !Reserve(n)) return false;
-    count_ = n;
-    return true;
-}
-
-// ---------------------------------------------------------------------------
 // Checks on records and moves from outside
 
 bool IsPlayableBoardState(const ShogiBoardState& state) {
