@@ -56,8 +56,9 @@ public:
     // Whether the expansion of the position with kind to move is kept; if
     // so, reader is set to its first word.
     bool Find(const CShogiPosition& position, int kind, ShogiMateExpansionReader& reader) const;
-    // The number of moves the kept expansion of the position holds over its
-    // children (as many as given); -1 when it is not kept.
+    // The number of moves the recorded expansion of the position holds over
+    // its children (as many as given), also once the ring has written over
+    // its moves; -1 when it is not recorded.
     int KeptMoves(const CShogiPosition& position, int kind, int children) const;
     // Recording: Begin takes the position's entry and forgets what it held;
     // Add appends one child's moves in child order and gives the record up

@@ -102,6 +102,8 @@ TEST(MateExpansionCache, ForgetsWhatTheRingWroteOverAndWhatDidNotFit) {
     }
     EXPECT_TRUE(Read(cache, kept, kMateDefenderToMove, kLists.size()).empty());
     EXPECT_EQ(filler.size(), Read(cache, large, kMateAttackerToMove, 1)[0].size());
+    // The size of an expansion lives in its entry and outlasts its moves.
+    EXPECT_EQ(3, cache.KeptMoves(kept, kMateDefenderToMove, static_cast<int>(kLists.size())));
 }
 
 }  // namespace
