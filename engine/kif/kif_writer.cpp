@@ -22,7 +22,8 @@ bool CShogiTextBuffer::Append(const char* text) {
     if (failed_) return false;
     const size_t n = std::strlen(text);
     const i32 size = chars_.Count();
-    if (n > static_cast<size_t>(INT32_MAX - 1 - size) || !chars_.Reserve(size + static_cast<i32>(n) + 1)) {
+    if (n > static_cast<size_t>(INT32_MAX - 1 - size) ||
+        !chars_.Reserve(size + static_cast<i32>(n) + 1)) {
         failed_ = true;
         return false;
     }

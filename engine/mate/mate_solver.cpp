@@ -166,7 +166,8 @@ bool CShogiMateSolver::Keeps(int index) const {
 // cache still holds it.
 bool CShogiMateSolver::KeptExpansionMoves(int index, int kind, int& moves) const {
     if (!Keeps(index)) return false;
-    moves = expansions_.KeptMoves(position_, kind, nodes_[index].endChild - nodes_[index].firstChild);
+    const ShogiMateNode& node = nodes_[index];
+    moves = expansions_.KeptMoves(position_, kind, node.endChild - node.firstChild);
     return moves >= 0;
 }
 

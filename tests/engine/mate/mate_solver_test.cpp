@@ -434,7 +434,8 @@ int DefendExpansionNodes(const CShogiPosition& position, int attacker) {
     const int n = position.GenerateLegalMoves(attacker ^ 1, replies.data());
     int nodes = 0;
     for (int i = 0; i < n; ++i) {
-        nodes += After(position, attacker ^ 1, replies[i].move).GenerateChecks(attacker, checks.data());
+        const CShogiPosition next = After(position, attacker ^ 1, replies[i].move);
+        nodes += next.GenerateChecks(attacker, checks.data());
     }
     return nodes;
 }
