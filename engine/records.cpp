@@ -44,6 +44,24 @@ bool ValidateBoardState(const ShogiBoardState& state) {
     return state.side == kSente || state.side == kGote;
 }
 
+bool HoldsOnePieceSet(const u8* squares, int count, const u8 (&hands)[2][kHandTypes]) {
+    int pieces[kHandTypes] = {};
+    int kings[2] = {};
+    for (int i = 0; i < count; ++i) {
+        const u8 code = squares[i];
+        if (!IsPieceCode(code)) continue;
+        if (PieceKind(code) == kKing) ++kings[PieceSide(code)];
+        else ++pieces[code & kTypeMask];
+    }
+    for (const auto& hand : hands) {
+        for (int t = 0; t < kHandTypes; ++t) pieces[t] += hand[t];
+    }
+    for (int t = 0; t < kHandTypes; ++t) {
+        if (pieces[t] > kMaxHandCount[t]) return false;
+    }
+    return kings[kSente] <= 1 && kings[kGote] <= 1;
+}
+
 bool IsValidExternalMove(const ShogiMove& move) {
     if (move.from > kFromLastDrop) return true;
     bool fromOk = move.from < kSquareCount || move.from >= kFromDrop;

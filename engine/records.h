@@ -22,6 +22,12 @@ bool IsValidSquareCode(u8 code);
 // The ply count and the spare byte are not looked at.
 bool ValidateBoardState(const ShogiBoardState& state);
 
+// Whether the pieces of a board (count square codes; empty squares and walls
+// are skipped) and of both hands fit in one set: at most kMaxHandCount of
+// each hand type, promoted or not, and at most one king a side. Anything
+// more no game can reach.
+bool HoldsOnePieceSet(const u8* squares, int count, const u8 (&hands)[2][kHandTypes]);
+
 // Whether a move can be converted and played without the engine indexing its
 // board outside the 81 squares: a board move or drop needs a square (0..80)
 // or a hand type (240..246) as origin and a square as destination; a special

@@ -164,6 +164,7 @@ public:
     double SoftLimit2() const { return softLimit2_; }
     i32 NodeLimit() const { return nodeLimit_; }
     i32 MateBudget() const { return mateBudget_; }
+    const CShogiMateSolver& MateSolver() const { return mateSolver_; }
     int MaxDepth() const { return maxDepth_; }
     // Horizon nodes (what the node limit counts) and every node visited.
     i32 NodeCount() const { return nodeCount_; }

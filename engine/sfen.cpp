@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "records.h"
+
 namespace {
 
 const char kLetters[] = "PLNSGBRK";
@@ -47,6 +49,8 @@ bool ParseSfen(const std::string& text, CShogiPosition& position, int& side) {
         for (int count = 0; *s && *s != ' '; ++s) {
             if (*s >= '0' && *s <= '9') {
                 count = count * 10 + (*s - '0');
+                // No hand holds more than the set's pawns.
+                if (count > kMaxHandCount[kPawn]) return false;
                 continue;
             }
             bool gote = *s >= 'a' && *s <= 'z';
@@ -56,6 +60,7 @@ bool ParseSfen(const std::string& text, CShogiPosition& position, int& side) {
             count = 0;
         }
     }
+    if (!HoldsOnePieceSet(board, kBoardSize, hands)) return false;
     std::memset(&position, 0, sizeof position);
     position.SetFromBoard(board, hands[0], hands[1]);
     side = toMove;

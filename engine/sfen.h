@@ -11,7 +11,8 @@
 #include "position.h"
 
 // The position (set up and rebuilt) and its side to move; false, with
-// neither touched, for text that is no position.
+// neither touched, for text that is no position, or one with more pieces
+// than a set holds (HoldsOnePieceSet).
 bool ParseSfen(const std::string& text, CShogiPosition& position, int& side);
 
 // The SFEN text of a position and side to move, without a move number.

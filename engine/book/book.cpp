@@ -6,31 +6,6 @@
 #include <sys/stat.h>
 
 // ---------------------------------------------------------------------------
-// Arrays
-
-template <typename T>
-bool CShogiBookArray<T>::Reserve(i32 n) {
-    if (n <= capacity) return true;
-    u64 grown = static_cast<u64>(capacity);
-    while (grown < static_cast<u64>(n)) grown = grown * 2 + 1;
-    void* p = std::realloc(items, static_cast<size_t>(grown) * sizeof(T));
-    if (!p) return false;
-    items = static_cast<T*>(p);
-    capacity = static_cast<i32>(grown);
-    return true;
-}
-
-template <typename T>
-void CShogiBookArray<T>::Free() {
-    std::free(items);
-    items = nullptr;
-    count = capacity = 0;
-}
-
-template struct CShogiBookArray<u64>;
-template struct CShogiBookArray<u32>;
-
-// ---------------------------------------------------------------------------
 // File access
 
 namespace {
@@ -153,17 +128,20 @@ bool CShogiPatternBook::ReadIndex(std::FILE* file, const Block& block) {
         const i32 k = count - done < kKeyChunk ? count - done : kKeyChunk;
         if (std::fread(chunk, 8, static_cast<size_t>(k), file) != static_cast<size_t>(k)) return false;
         for (i32 i = 0; i < k; ++i) {
-            keys_.items[done + i] = u64{ReadU32(chunk + 8 * i + 4)} << 32 | ReadU32(chunk + 8 * i);
+            keys_[done + i] = u64{ReadU32(chunk + 8 * i + 4)} << 32 | ReadU32(chunk + 8 * i);
         }
         done += k;
     }
     for (i32 done = 0; done < count;) {
         const i32 k = count - done < kKeyChunk ? count - done : kKeyChunk;
         if (std::fread(chunk, 4, static_cast<size_t>(k), file) != static_cast<size_t>(k)) return false;
-        for (i32 i = 0; i < k; ++i) offsets_.items[done + i] = ReadU32(chunk + 4 * i);
+        for (i32 i = 0; i < k; ++i) offsets_[done + i] = ReadU32(chunk + 4 * i);
         done += k;
     }
-    keys_.count = offsets_.count = count_ = count;
+    // Reserved above: neither can fail.
+    keys_.Resize(count);
+    offsets_.Resize(count);
+    count_ = count;
     return true;
 }
 
@@ -172,12 +150,12 @@ bool CShogiPatternBook::WriteIndex() {
     WriteU32(word, static_cast<u32>(count_));
     bool ok = WriteAt(index_, u64{indexBase_} + kBookMarkSize, word, 4);
     for (i32 i = 0; ok && i < count_; ++i) {
-        WriteU32(word, static_cast<u32>(keys_.items[i]));
-        WriteU32(word + 4, static_cast<u32>(keys_.items[i] >> 32));
+        WriteU32(word, static_cast<u32>(keys_[i]));
+        WriteU32(word + 4, static_cast<u32>(keys_[i] >> 32));
         ok = std::fwrite(word, 1, 8, index_) == 8;
     }
     for (i32 i = 0; ok && i < count_; ++i) {
-        WriteU32(word, offsets_.items[i]);
+        WriteU32(word, offsets_[i]);
         ok = std::fwrite(word, 1, 4, index_) == 4;
     }
     return ok && std::fflush(index_) == 0;
@@ -233,7 +211,7 @@ i32 CShogiPatternBook::FindPosition(const u8 squares[kSquareCount], const u32 ha
     i32 lo = 0, hi = count_ - 1, hit = -1;
     while (lo <= hi) {
         const i32 mid = lo + (hi - lo) / 2;
-        const u64 k = keys_.items[mid];
+        const u64 k = keys_[mid];
         if (k == key) {
             hit = mid;
             break;
@@ -243,11 +221,11 @@ i32 CShogiPatternBook::FindPosition(const u8 squares[kSquareCount], const u32 ha
     }
     if (hit < 0) return -1;
     i32 first = hit, last = hit;
-    while (first > 0 && keys_.items[first - 1] == key) --first;
-    while (last + 1 < count_ && keys_.items[last + 1] == key) ++last;
+    while (first > 0 && keys_[first - 1] == key) --first;
+    while (last + 1 < count_ && keys_[last + 1] == key) ++last;
 
     for (i32 e = first; e <= last; ++e) {
-        const u64 at = u64{dataBase_} + offsets_.items[e];
+        const u64 at = u64{dataBase_} + offsets_[e];
         if (at + kBookRecordSize > dataEnd_) continue;  // points outside the data: skipped
         u8 record[kBookRecordSize];
         if (!ReadAt(data_, at, record, sizeof record)) return -1;
@@ -273,7 +251,7 @@ bool IsBookMove(u8 from, u8 to, u8 promote) {
 }  // namespace
 
 int CShogiPatternBook::ReadMoves(i32 entry, int moves, ShogiScoredMove* list, int max) {
-    const u64 first = u64{dataBase_} + offsets_.items[entry] + kBookRecordSize;
+    const u64 first = u64{dataBase_} + offsets_[entry] + kBookRecordSize;
     // A move count that runs past the data is a damaged record.
     if (first + u64{kBookMoveSize} * static_cast<u64>(moves) > dataEnd_) return 0;
     if (std::fseek(data_, static_cast<long>(first), SEEK_SET) != 0) return 0;

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 
+#include "growable_array.h"
 #include "position.h"
 
 // Where the thinker finds the book, relative to the working directory.
@@ -34,17 +35,6 @@ constexpr int kMaxBookMoves = 255;
 // other (ShuffleMoves).
 inline i32 BookWeight(const ShogiScoredMove& m) { return m.score; }
 inline i32 BookSecondValue(const ShogiScoredMove& m) { return m.depth; }
-
-// A growable array of plain values, resized with realloc.
-template <typename T>
-struct CShogiBookArray {
-    T* items = nullptr;
-    i32 count = 0;
-    i32 capacity = 0;
-    // Room for n items; false, with nothing changed, when realloc fails.
-    bool Reserve(i32 n);
-    void Free();
-};
 
 class CShogiPatternBook {
 public:
@@ -92,8 +82,8 @@ private:
     std::FILE* index_;
     std::FILE* data_;
     i32 count_;
-    CShogiBookArray<u64> keys_;
-    CShogiBookArray<u32> offsets_;
+    CShogiGrowableArray<u64> keys_;
+    CShogiGrowableArray<u32> offsets_;
     u32 indexBase_;
     u32 dataBase_;
     u32 dataEnd_;

@@ -6,52 +6,10 @@
 #include "records.h"
 
 // ---------------------------------------------------------------------------
-// History
-
-CShogiHistory::~CShogiHistory() {
-    std::free(entries_);
-}
-
-bool CShogiHistory::Reserve(i32 n) {
-    if (n <= capacity_) return true;
-    i32 capacity = capacity_;
-    while (capacity < n) capacity = capacity * 2 + 1;
-    void* grown = std::realloc(entries_, static_cast<size_t>(capacity) * sizeof(ShogiHistoryEntry));
-    if (!grown) return false;
-    entries_ = static_cast<ShogiHistoryEntry*>(grown);
-    capacity_ = capacity;
-    return true;
-}
-
-bool CShogiHistory::Resize(i32 n) {
-    if (n < 0 || !Reserve(n)) return false;
-    count_ = n;
-    return true;
-}
-
-// ---------------------------------------------------------------------------
 // Checks on records and moves from outside
 
-namespace {
-
-}  // namespace
-
 bool IsPlayableBoardState(const ShogiBoardState& state) {
-    if (!ValidateBoardState(state)) return false;
-    int pieces[kHandTypes] = {};
-    int kings[2] = {};
-    for (u8 code : state.squares) {
-        if (code == kEmpty) continue;
-        if (PieceKind(code) == kKing) ++kings[PieceSide(code)];
-        else ++pieces[code & kTypeMask];
-    }
-    for (const auto& hand : state.hands) {
-        for (int t = 0; t < kHandTypes; ++t) pieces[t] += hand[t];
-    }
-    for (int t = 0; t < kHandTypes; ++t) {
-        if (pieces[t] > kMaxHandCount[t]) return false;
-    }
-    return kings[kSente] <= 1 && kings[kGote] <= 1;
+    return ValidateBoardState(state) && HoldsOnePieceSet(state.squares, kSquareCount, state.hands);
 }
 
 bool IsPlayableMove(const Hv_board& board, const ShogiMove& move) {

@@ -4,6 +4,7 @@
 // the side to move and the repetition table of the handle it is given.
 #pragma once
 
+#include "growable_array.h"
 #include "halvexa.h"
 #include "position.h"
 #include "repetition.h"
@@ -16,30 +17,9 @@ struct ShogiHistoryEntry {
     u32 seconds;      // time spent on the move; not measured, always 0
 };
 
-// A growable array, resized with realloc. Entries beyond the count keep
-// their contents, so a move taken back stays readable until overwritten.
-class CShogiHistory {
-public:
-    CShogiHistory() = default;
-    ~CShogiHistory();
-    CShogiHistory(const CShogiHistory&) = delete;
-    CShogiHistory& operator=(const CShogiHistory&) = delete;
-
-    // Room for n entries; false, with nothing changed, when realloc fails.
-    bool Reserve(i32 n);
-    // Sets the count, growing the storage as needed; false, with count and
-    // storage as they were, when it cannot grow.
-    bool Resize(i32 n);
-    ShogiHistoryEntry& operator[](i32 i) { return entries_[i]; }
-    const ShogiHistoryEntry& operator[](i32 i) const { return entries_[i]; }
-    i32 Count() const { return count_; }
-    i32 Capacity() const { return capacity_; }
-
-private:
-    ShogiHistoryEntry* entries_ = nullptr;
-    i32 count_ = 0;
-    i32 capacity_ = 0;
-};
+// The moves played, one entry a ply; a move taken back stays readable until
+// it is overwritten.
+using CShogiHistory = CShogiGrowableArray<ShogiHistoryEntry>;
 
 constexpr i32 kHistoryReserve = 600;
 

@@ -1,5 +1,5 @@
 // The exported functions that turn a game's history into text.
-#include "kif/kif_record.h"
+#include "interface/kif_record.h"
 
 extern "C" {
 

@@ -1,5 +1,6 @@
 #include "kif/kif_writer.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,26 +18,17 @@
 // ---------------------------------------------------------------------------
 // Text buffer
 
-CShogiTextBuffer::~CShogiTextBuffer() {
-    std::free(data_);
-}
-
 bool CShogiTextBuffer::Append(const char* text) {
     if (failed_) return false;
     const size_t n = std::strlen(text);
-    if (size_ + n + 1 > capacity_) {
-        size_t capacity = capacity_;
-        while (capacity < size_ + n + 1) capacity = capacity * 2 + 256;
-        char* grown = static_cast<char*>(std::realloc(data_, capacity));
-        if (!grown) {
-            failed_ = true;
-            return false;
-        }
-        data_ = grown;
-        capacity_ = capacity;
+    const i32 size = chars_.Count();
+    if (n > static_cast<size_t>(INT32_MAX - 1 - size) ||
+        !chars_.Reserve(size + static_cast<i32>(n) + 1)) {
+        failed_ = true;
+        return false;
     }
-    std::memcpy(data_ + size_, text, n + 1);
-    size_ += n;
+    std::memcpy(chars_.Data() + size, text, n + 1);
+    chars_.Resize(size + static_cast<i32>(n));
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "growable_array.h"
 #include "position.h"
 
 // A writer of game records: a start position, then one move after another.
@@ -23,25 +24,18 @@ public:
                         i32 flag) = 0;
 };
 
-// Text of a record in memory, grown with realloc.
+// Text of a record in memory, NUL-terminated once anything is appended.
 class CShogiTextBuffer {
 public:
-    CShogiTextBuffer() = default;
-    ~CShogiTextBuffer();
-    CShogiTextBuffer(const CShogiTextBuffer&) = delete;
-    CShogiTextBuffer& operator=(const CShogiTextBuffer&) = delete;
-
     // Appends a NUL-terminated string; false when memory runs out (the
     // buffer is then marked failed and keeps what it had).
     bool Append(const char* text);
     bool Failed() const { return failed_; }
-    const char* Data() const { return data_; }
-    size_t Size() const { return size_; }
+    const char* Data() const { return chars_.Data(); }
+    size_t Size() const { return static_cast<size_t>(chars_.Count()); }
 
 private:
-    char* data_ = nullptr;
-    size_t size_ = 0;
-    size_t capacity_ = 0;
+    CShogiGrowableArray<char> chars_;  // the count leaves the NUL out
     bool failed_ = false;
 };
 

@@ -56,6 +56,10 @@ public:
     // Whether the expansion of the position with kind to move is kept; if
     // so, reader is set to its first word.
     bool Find(const CShogiPosition& position, int kind, ShogiMateExpansionReader& reader) const;
+    // The number of moves the recorded expansion of the position holds over
+    // its children (as many as given), also once the ring has written over
+    // its moves; -1 when it is not recorded.
+    int KeptMoves(const CShogiPosition& position, int kind, int children) const;
     // Recording: Begin takes the position's entry and forgets what it held;
     // Add appends one child's moves in child order and gives the record up
     // (returns null) when it grows too large; End makes it findable.
@@ -65,6 +69,7 @@ public:
 
 private:
     ShogiMateExpansion& EntryOf(const CShogiPosition& position, int kind) const;
+    const ShogiMateExpansion* Kept(const CShogiPosition& position, int kind) const;
 
     ShogiMateExpansion* entries_ = nullptr;
     u32* ring_ = nullptr;

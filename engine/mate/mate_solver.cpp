@@ -37,7 +37,7 @@ bool CShogiMateSolver::Alloc(CShogiMateHashTable* table, CShogiTurnCallback* cal
     nodes_ = static_cast<ShogiMateNode*>(std::malloc(capacity * sizeof(ShogiMateNode)));
     undo_ = static_cast<ShogiUndoInfo*>(
         std::malloc((maxDepth > 0 ? maxDepth : 1) * sizeof(ShogiUndoInfo)));
-    if (!nodes_ || !undo_ || !expansions_.Alloc()) {
+    if (!nodes_ || !undo_) {
         Free();
         return false;
     }
@@ -65,7 +65,7 @@ bool CShogiMateSolver::Solve(const CShogiPosition& position, int side, bool atta
     nodeCount_ = 0;
     if (!nodes_ || capacity_ < kRootNodes) return false;
     position_ = position;
-    expansions_.Clear();
+    KeepExpansions();
     rootSide_ = side & 1;
     rootAttacker_ = attackerToMove;
     attacker_ = attackerToMove ? rootSide_ : rootSide_ ^ 1;
@@ -95,6 +95,15 @@ bool CShogiMateSolver::Solve(const CShogiPosition& position, int side, bool atta
         while (depth_ > 0) TakeBack();
     }
     return true;
+}
+
+// The cache is made by the first solve that can expand a node, not by
+// Alloc: a solver whose budget is 0 stops at its root, and thinkers that
+// never solve take none of its memory. Without it every node is expanded
+// anew, to the same answers.
+void CShogiMateSolver::KeepExpansions() {
+    if (expansions_.IsAllocated()) expansions_.Clear();
+    else if (budget_ > 0) expansions_.Alloc();
 }
 
 void CShogiMateSolver::CountNode() {
@@ -147,11 +156,24 @@ bool CShogiMateSolver::ExpandDefendNode(int index) {
     return Expand(index, kMateDefenderToMove);
 }
 
+// The root's checks may have been filtered against the game's history:
+// they are not the position's alone, and its expansion is never kept.
+bool CShogiMateSolver::Keeps(int index) const {
+    return index != 0 && expansions_.IsAllocated();
+}
+
+// The moves the node's expansion gives its children, all told, when the
+// cache still holds it.
+bool CShogiMateSolver::KeptExpansionMoves(int index, int kind, int& moves) const {
+    if (!Keeps(index)) return false;
+    const ShogiMateNode& node = nodes_[index];
+    moves = expansions_.KeptMoves(position_, kind, node.endChild - node.firstChild);
+    return moves >= 0;
+}
+
 bool CShogiMateSolver::Expand(int index, int kind) {
     const int mark = used_;
-    // The root's checks may have been filtered against the game's history:
-    // they are not the position's alone.
-    const bool keep = index != 0 && expansions_.IsAllocated();
+    const bool keep = Keeps(index);
     ShogiMateExpansionReader known(nullptr, 0, 0);
     if (keep && expansions_.Find(position_, kind, known)) {
         for (int c = nodes_[index].firstChild; c < nodes_[index].endChild; ++c) {
@@ -328,12 +350,16 @@ void CShogiMateSolver::SetRefuted(ShogiMateNode& node) {
     node.length = 0;
 }
 
-// A searched node keeps its numbers; the children it expanded are given back
-// to the node array.
-void CShogiMateSolver::Settle(ShogiMateNode& node, i32 pn, i32 dn, i32 length) {
+void CShogiMateSolver::SetNumbers(ShogiMateNode& node, i32 pn, i32 dn, i32 length) {
     node.pn = pn;
     node.dn = dn;
     node.length = length;
+}
+
+// A searched node keeps its numbers; the children it expanded are given back
+// to the node array.
+void CShogiMateSolver::Settle(ShogiMateNode& node, i32 pn, i32 dn, i32 length) {
+    SetNumbers(node, pn, dn, length);
     used_ = node.expansionMark;
     node.expansionMark = -1;
 }
@@ -352,11 +378,7 @@ void CShogiMateSolver::SearchAttack(int index) {
         Block(*node);
         return;
     }
-    if (AnsweredByTable(kMateAttackerToMove, *node, pnThreshold, dnThreshold)) return;
-    if (!ExpandAttackNode(index)) {
-        Block(*node);
-        return;
-    }
+    if (!OpenNode(index, kMateAttackerToMove, pnThreshold, dnThreshold)) return;
     i32 pn, dn, length;
     UpdateAttackNode(index, pn, dn, length);
     while (pnThreshold > pn && pnThreshold != kMateUnexpandable && dnThreshold > dn) {
@@ -385,11 +407,7 @@ void CShogiMateSolver::SearchDefend(int index) {
         Block(*node);
         return;
     }
-    if (AnsweredByTable(kMateDefenderToMove, *node, pnThreshold, dnThreshold)) return;
-    if (!ExpandDefendNode(index)) {
-        Block(*node);
-        return;
-    }
+    if (!OpenNode(index, kMateDefenderToMove, pnThreshold, dnThreshold)) return;
     i32 pn, dn, length;
     UpdateDefendNode(index, pn, dn, length);
     while (dnThreshold > dn && dnThreshold != kMateUnexpandable && pnThreshold > pn) {
@@ -433,23 +451,44 @@ bool CShogiMateSolver::RepeatsPath() const {
     return false;
 }
 
-// A table entry that already reaches a threshold (the one of the side to
-// move, or the other's) settles the node without its children: expanding it
-// first would give the same numbers at the cost of a move and a generation
-// for every child.
-bool CShogiMateSolver::AnsweredByTable(int kind, ShogiMateNode& node, i32 pnThreshold,
-                                       i32 dnThreshold) const {
+// Whether the node is to be searched, its children given their children. A
+// node whose expansion does not fit the node array is blocked, whatever the
+// table knows: the table's numbers may come from a path with more room.
+// Otherwise a table entry that already reaches a threshold (the side to
+// move's, or the other's) settles the node. The table is asked first since
+// the expansion it saves costs a move and a generation for every child, and
+// the cache usually knows the expansion's size without them; only when it
+// does not is the node expanded to find out, and the children it got are
+// given back.
+bool CShogiMateSolver::OpenNode(int index, int kind, i32 pnThreshold, i32 dnThreshold) {
+    ShogiMateNode& node = nodes_[index];
     i32 pn, dn, length;
+    const bool answered = TableReaches(kind, pnThreshold, dnThreshold, pn, dn, length);
+    int moves;
+    if (answered && KeptExpansionMoves(index, kind, moves)) {
+        if (moves > capacity_ - used_) Block(node);
+        else SetNumbers(node, pn, dn, length);
+        return false;
+    }
+    const bool expanded =
+        kind == kMateAttackerToMove ? ExpandAttackNode(index) : ExpandDefendNode(index);
+    if (!expanded) {
+        Block(node);
+        return false;
+    }
+    if (!answered) return true;
+    Settle(node, pn, dn, length);
+    return false;
+}
+
+// A table entry whose numbers already reach one of the node's thresholds.
+bool CShogiMateSolver::TableReaches(int kind, i32 pnThreshold, i32 dnThreshold, i32& pn, i32& dn,
+                                    i32& length) const {
     if (!ProbeTable(kind, pn, dn, length)) return false;
     const bool attack = kind == kMateAttackerToMove;
     const i32 own = attack ? pnThreshold : dnThreshold;
-    const bool reached = own <= (attack ? pn : dn) || own == kMateUnexpandable ||
-                         (attack ? dnThreshold <= dn : pnThreshold <= pn);
-    if (!reached) return false;
-    node.pn = pn;
-    node.dn = dn;
-    node.length = length;
-    return true;
+    return own <= (attack ? pn : dn) || own == kMateUnexpandable ||
+           (attack ? dnThreshold <= dn : pnThreshold <= pn);
 }
 
 bool CShogiMateSolver::ProbeTable(int kind, i32& pn, i32& dn, i32& length) const {

@@ -83,8 +83,12 @@ public:
     // Whether the last solve ended by the budget or the abort request.
     bool WasCutOff() const { return cutOff_; }
     int Capacity() const { return capacity_; }
+    // Whether the solver holds the memory of expansions (made by its first
+    // solve with a budget).
+    bool KeepsExpansions() const { return expansions_.IsAllocated(); }
 
 private:
+    void KeepExpansions();
     void CountNode();
     void SearchAttack(int index);
     void SearchDefend(int index);
@@ -106,10 +110,15 @@ private:
     void BlockIfStalled(int index, i32 pnThreshold, i32 dnThreshold);
     static void Block(ShogiMateNode& node);
     static void SetRefuted(ShogiMateNode& node);
+    static void SetNumbers(ShogiMateNode& node, i32 pn, i32 dn, i32 length);
     void Settle(ShogiMateNode& node, i32 pn, i32 dn, i32 length);
     void FilterRepetitions(const CShogiRepetitionTable& repetitions);
     bool RepeatsPath() const;
-    bool AnsweredByTable(int kind, ShogiMateNode& node, i32 pnThreshold, i32 dnThreshold) const;
+    bool OpenNode(int index, int kind, i32 pnThreshold, i32 dnThreshold);
+    bool TableReaches(int kind, i32 pnThreshold, i32 dnThreshold, i32& pn, i32& dn,
+                      i32& length) const;
+    bool Keeps(int index) const;
+    bool KeptExpansionMoves(int index, int kind, int& moves) const;
     bool ProbeTable(int kind, i32& pn, i32& dn, i32& length) const;
     void StoreTable(int kind, i32 pn, i32 dn, i32 length);
     void Play(const ShogiInternalMove& move);

@@ -55,6 +55,24 @@ TEST(Perft, EveryHandicapCheckedAtEveryNode) {
     }
 }
 
+// The counts of the catalogue's middle game, taken from a real game, for
+// both sides to move, as the perft tool gives them with every node checked
+// against a rebuild.
+TEST(Perft, MiddleGameCountsToDepthThree) {
+    const struct {
+        int side;
+        u64 expected[4];
+    } kCases[] = {{kGote, {1, 171, 26223, 3751498}}, {kSente, {1, 161, 25753, 3222943}}};
+    for (const auto& c : kCases) {
+        CShogiPosition p = positions::Get("middle game");
+        const CShogiPosition before = p;
+        for (int depth = 0; depth <= 3; ++depth) {
+            EXPECT_EQ(Perft(p, c.side, depth), c.expected[depth]) << c.side << " depth " << depth;
+        }
+        EXPECT_TRUE(position_check::SamePositionState(before, p));
+    }
+}
+
 struct TreeCase {
     const char* name;
     const char* position;  // in the catalogue

@@ -258,16 +258,20 @@ TEST(PositionKings, BoardsWithoutKingsAreSafe) {
 TEST(PositionHash, BoardAloneEntersTheHash) {
     CShogiPosition p = positions::Get("middle game");
     EXPECT_EQ(p.hash, ComputeHash(p.board));
-    CShogiPosition noHands = Position(kMiddleGame);
+    const u8 none[kHandTypes] = {};
+    CShogiPosition noHands;
+    std::memset(&noHands, 0, sizeof noHands);
+    noHands.SetFromBoard(p.board, none, none);
     EXPECT_EQ(noHands.hash, p.hash) << "hands do not enter the hash";
 
     // Taking one piece away changes the hash by exactly its key.
-    auto board = test_board::Walled(kMiddleGame);
-    Square sq = Sq(5, 5);
+    u8 board[kBoardSize];
+    std::memcpy(board, p.board, sizeof board);
+    Square sq = Sq(7, 6);
     u8 code = board[BoardIndex(sq)];
-    ASSERT_EQ(code, kHorse);
+    ASSERT_EQ(code, kHorse | kGoteBit);
     board[BoardIndex(sq)] = kEmpty;
-    EXPECT_EQ(ComputeHash(board.data()) ^ p.hash, ZobristKey(sq, code));
+    EXPECT_EQ(ComputeHash(board) ^ p.hash, ZobristKey(sq, code));
 
     CShogiPosition empty;
     empty.SetupHandicap(Hv_handicap_empty);
@@ -286,10 +290,12 @@ TEST(PositionFlip, TurnsBoardAndSwapsHands) {
         u8 expected = code == kEmpty ? u8{kEmpty} : static_cast<u8>(code ^ kGoteBit);
         EXPECT_EQ(once.At(RotateSquare(sq)), expected) << sq;
     }
-    EXPECT_EQ(once.HandOf(kGote, kPawn), 2);
+    EXPECT_EQ(once.HandOf(kGote, kPawn), 5);
     EXPECT_EQ(once.HandOf(kGote, kBishop), 1);
-    EXPECT_EQ(once.HandOf(kSente, kSilver), 1);
-    EXPECT_EQ(once.HandOf(kSente, kKnight), 1);
+    EXPECT_EQ(once.HandOf(kGote, kKnight), 1);
+    EXPECT_EQ(once.HandOf(kSente, kPawn), 4);
+    EXPECT_EQ(once.HandOf(kSente, kLance), 2);
+    EXPECT_EQ(once.HandOf(kSente, kGold), 1);
 
     once.Flip(twice);
     EXPECT_EQ(std::memcmp(twice.board, p.board, sizeof p.board), 0) << "walls included";

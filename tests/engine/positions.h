@@ -19,8 +19,10 @@ struct Named {
 
 inline constexpr Named kCatalogue[] = {
     {"even", "lnsgkgsnl/1r5b1/ppppppppp/9/9/9/PPPPPPPPP/1B5R1/LNSGKGSNL b -"},
-    // Promoted pieces, both kings castled, pieces in both hands.
-    {"middle game", "lk1g3nl/2gs5/ppnppp1pp/2p3p2/1P2+B4/6P2/P2PPP1PP/2S2GS2/L+r3GKNL w B2Psn"},
+    // From a game the engine played against itself at level 6, after 85
+    // plies: a promoted piece on each side, pieces in both hands, both kings
+    // out of their castles.
+    {"middle game", "6gn1/2sg3s1/5k1pl/1+R1pp1p1p/7P1/2+b1P1PRP/3n1SN2/5G3/4sK2L w BN5Pg2l4p"},
     // Pins both ways, both sides holding pieces: drops, checks by drops and
     // the pawn-drop rules meet.
     {"drops and pins", "lng5l/1ks6/pppp2p2/4p3p/9/5BP2/PPPPP2PP/1KS3r2/LNGG3NL b RGS2Pbsnp"},

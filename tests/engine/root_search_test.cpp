@@ -204,12 +204,15 @@ TEST(RootSearch, MateSolverAnswersBeforeDeepeningFromLevelSix) {
         EXPECT_EQ(Relative(engine, value, kSente), 50000) << level;
         EXPECT_EQ(engine.Worker().CompletedIterations(), 0) << level;
         EXPECT_EQ(engine.callback.reports, 1);
+        EXPECT_TRUE(engine.Worker().MateSolver().KeepsExpansions()) << level;
     }
-    // Below level six there is no solver: the tree finds a mate its own way.
+    // Below level six there is no solver: the tree finds a mate its own way,
+    // and the solver's memory of expansions is never made.
     Engine five(5);
     ShogiScoredMove best{};
     five.Think(p, kSente, best);
     EXPECT_GT(five.Worker().CompletedIterations(), 0);
+    EXPECT_FALSE(five.Worker().MateSolver().KeepsExpansions());
 }
 
 TEST(RootSearch, EvasionsAreCheckedForMatesFromLevelSix) {

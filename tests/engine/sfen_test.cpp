@@ -55,6 +55,17 @@ TEST(Sfen, TextThatIsNoPositionIsRefused) {
         {"no side", "9/9/9/9/9/9/9/9/4K4"},
         {"bad side", "9/9/9/9/9/9/9/9/4K4 x -"},
         {"king in hand", "9/9/9/9/9/9/9/9/4K4 b K"},
+        // More pieces than a set holds, on the board and in the hands
+        // together, promoted or not.
+        {"nineteen pawns", "lk1g3nl/2gs5/ppnppp1pp/2p3p2/1P2+B4/6P2/P2PPP1PP/2S2GS2/L+r3GKNL w B2Psn"},
+        {"three rooks", "4k4/9/9/9/9/9/9/9/R3K3+R b r"},
+        {"three bishops in hand", "4k4/9/9/9/9/9/9/9/4K4 b 3B"},
+        {"five golds", "4k4/9/9/9/9/9/9/9/4K4 b 3G2g"},
+        {"five lances", "4k4/9/9/9/9/9/9/9/L3K3+L b 2Ll"},
+        {"nineteen pawns in hand", "4k4/9/9/9/9/9/9/9/4K4 b 19P"},
+        {"endless count", "4k4/9/9/9/9/9/9/9/4K4 b 99999999999P"},
+        {"two sente kings", "4k4/9/9/9/9/9/9/9/K3K4 b -"},
+        {"two gote kings", "4k3k/9/9/9/9/9/9/9/4K4 b -"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -64,6 +75,19 @@ TEST(Sfen, TextThatIsNoPositionIsRefused) {
         EXPECT_FALSE(ParseSfen(c.text, p, side));
         EXPECT_EQ(side, 7);
         EXPECT_TRUE(position_check::SamePositionState(before, p));
+    }
+}
+
+// The whole set, however it is shared between the board and the hands, is
+// a position.
+TEST(Sfen, TheWholeSetIsAPosition) {
+    for (const char* text : {"4k4/9/9/9/9/9/9/9/4K4 b 2R2B4G4S4N4L18P",
+                             "4k4/9/9/9/9/9/9/9/4K4 w RB2G2S2N2L9Prb2g2s2n2l9p",
+                             "+R+B2k4/9/9/9/9/9/9/9/4K4 b 4G4S4N4L18P"}) {
+        CShogiPosition p;
+        int side = -1;
+        EXPECT_TRUE(ParseSfen(text, p, side)) << text;
+        EXPECT_EQ(FormatSfen(p, side), text);
     }
 }
 

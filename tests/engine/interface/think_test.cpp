@@ -210,6 +210,8 @@ TEST_F(ThinkerTest, EachLevelGetsItsRowOfTheTableAndOthersAreRefused) {
         EXPECT_EQ(think->search.Table().Bits(), c.ttBits);
         EXPECT_EQ(think->search.Table().ProbeLength(), c.ttProbe);
         EXPECT_EQ(think->search.Worker(0).MateBudget(), c.mateBudget);
+        // The mate solver's memory of expansions waits for its first solve.
+        EXPECT_FALSE(think->search.Worker(0).MateSolver().KeepsExpansions());
         EXPECT_EQ(think->search.Worker(0).MaxDepth(), c.level + 8);
         EXPECT_FALSE(think->IsAborted());
         delete think;

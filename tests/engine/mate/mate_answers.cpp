@@ -365,4 +365,11 @@ const Answer kNetAnswers[] = {
 };
 const int kNetAnswerCount = static_cast<int>(sizeof kNetAnswers / sizeof kNetAnswers[0]);
 
+const Recorded kFullArrayAnswers[] = {
+    {"9/4k4/2S6/4P1n2/6P2/9/9/6K2/9 w 2S2N2L5P2r2b4gsn2l11p", 10000, {1, 11, 246, 113, 0, 2869}},
+    {"9/9/5kP2/9/+p8/9/9/9/K8 w BGSN4P2rbg2s3n3l8p", 100000, {1, 19, 244, 120, 0, 69621}},
+};
+const int kFullArrayAnswerCount =
+    static_cast<int>(sizeof kFullArrayAnswers / sizeof kFullArrayAnswers[0]);
+
 }  // namespace mate_answers

@@ -24,9 +24,21 @@ constexpr i32 kNetBudget = 3000;
 constexpr u32 kNetSeed = 0x4E455453u;
 constexpr int kNetCount = 300;
 
+// A solve with its own budget from a position in SFEN text, the side to
+// move attacking.
+struct Recorded {
+    const char* sfen;
+    i32 budget;
+    Answer answer;
+};
+
 extern const Answer kProblemAnswers[];
 extern const int kProblemAnswerCount;
 extern const Answer kNetAnswers[];
 extern const int kNetAnswerCount;
+// Solves in which the node array fills up while the table holds answers for
+// nodes that no longer fit: those nodes are blocked all the same.
+extern const Recorded kFullArrayAnswers[];
+extern const int kFullArrayAnswerCount;
 
 }  // namespace mate_answers

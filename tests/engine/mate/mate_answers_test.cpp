@@ -13,6 +13,7 @@
 #include "mate_problems.h"
 #include "unchecked_moves.h"
 #include "mate/mate_solver.h"
+#include "sfen.h"
 
 namespace {
 
@@ -119,6 +120,16 @@ TEST(MateAnswers, RandomNetsAsRecorded) {
         EXPECT_TRUE(Same(Solve(net.position, net.attacker, mate_answers::kNetBudget),
                          mate_answers::kNetAnswers[i]))
             << "net " << i;
+    }
+}
+
+TEST(MateAnswers, SolvesThatFillTheNodeArrayAsRecorded) {
+    for (int i = 0; i < mate_answers::kFullArrayAnswerCount; ++i) {
+        const mate_answers::Recorded& r = mate_answers::kFullArrayAnswers[i];
+        CShogiPosition position;
+        int side;
+        ASSERT_TRUE(ParseSfen(r.sfen, position, side)) << r.sfen;
+        EXPECT_TRUE(Same(Solve(position, side, r.budget), r.answer)) << r.sfen;
     }
 }
 

@@ -62,6 +62,9 @@ TEST(MateExpansionCache, GivesBackWhatWasKeptForThatPositionAndTurnOnly) {
     ASSERT_TRUE(Record(cache, p, kMateAttackerToMove, kLists));
     EXPECT_TRUE(Same(kLists, Read(cache, p, kMateAttackerToMove, kLists.size())));
     EXPECT_TRUE(Read(cache, p, kMateDefenderToMove, kLists.size()).empty());
+    // Its size without reading it: the moves of all children.
+    EXPECT_EQ(3, cache.KeptMoves(p, kMateAttackerToMove, static_cast<int>(kLists.size())));
+    EXPECT_EQ(-1, cache.KeptMoves(p, kMateDefenderToMove, static_cast<int>(kLists.size())));
 
     // Another board under the same hash (as two positions may share one)
     // and other hands are not the kept position.
@@ -72,8 +75,11 @@ TEST(MateExpansionCache, GivesBackWhatWasKeptForThatPositionAndTurnOnly) {
     otherHands.hands[kGote][1] = 0;
     EXPECT_TRUE(Read(cache, otherHands, kMateAttackerToMove, kLists.size()).empty());
 
+    EXPECT_EQ(-1, cache.KeptMoves(collision, kMateAttackerToMove, static_cast<int>(kLists.size())));
+
     cache.Clear();
     EXPECT_TRUE(Read(cache, p, kMateAttackerToMove, kLists.size()).empty());
+    EXPECT_EQ(-1, cache.KeptMoves(p, kMateAttackerToMove, static_cast<int>(kLists.size())));
 }
 
 TEST(MateExpansionCache, ForgetsWhatTheRingWroteOverAndWhatDidNotFit) {
@@ -96,6 +102,8 @@ TEST(MateExpansionCache, ForgetsWhatTheRingWroteOverAndWhatDidNotFit) {
     }
     EXPECT_TRUE(Read(cache, kept, kMateDefenderToMove, kLists.size()).empty());
     EXPECT_EQ(filler.size(), Read(cache, large, kMateAttackerToMove, 1)[0].size());
+    // The size of an expansion lives in its entry and outlasts its moves.
+    EXPECT_EQ(3, cache.KeptMoves(kept, kMateDefenderToMove, static_cast<int>(kLists.size())));
 }
 
 }  // namespace

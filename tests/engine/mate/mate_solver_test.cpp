@@ -10,6 +10,7 @@
 #include "mate_problems.h"
 #include "mate_reference.h"
 #include "mate/mate_solver.h"
+#include "sfen.h"
 
 namespace {
 
@@ -195,6 +196,20 @@ TEST(MateSolver, WithoutStorageSolvesNothing) {
     EXPECT_EQ(0, solver.Capacity());
     ASSERT_TRUE(solver.Alloc(nullptr, nullptr, 25, 1000));
     EXPECT_EQ(25 * 96 + 532, solver.Capacity());
+}
+
+// The memory of expansions is made by the first solve that can expand a
+// node: a solver with budget 0 stops at its root and never takes it.
+TEST(MateSolver, KeepsExpansionsOnlyOnceASolveCanExpand) {
+    const CShogiPosition position = MakePosition(FindProblem("mate in 3 knight drop"));
+    for (i32 budget : {0, 1000}) {
+        Solver s(budget);
+        EXPECT_FALSE(s.solver.KeepsExpansions()) << budget;
+        ShogiInternalMove move{};
+        EXPECT_EQ(budget > 0 ? kMateProven : kMateUndecided, s.Solve(position, kSente, move))
+            << budget;
+        EXPECT_EQ(budget > 0, s.solver.KeepsExpansions()) << budget;
+    }
 }
 
 TEST(MateSolver, NoCheckAtAllIsRefutedWithResignation) {
@@ -402,6 +417,61 @@ TEST(MateSolver, FullNodeArrayBlocksInsteadOfOverflowing) {
     EXPECT_FALSE(s.solver.WasCutOff());
     // Blocked at once: no reply got searched.
     EXPECT_EQ(1, s.solver.NodeCount());
+}
+
+// The position after side's move.
+CShogiPosition After(const CShogiPosition& position, int side, const ShogiInternalMove& move) {
+    CShogiPosition next = position;
+    ShogiUndoInfo undo;
+    next.DoMove(side, move, undo);
+    return next;
+}
+
+// The nodes an expansion of the defender's node takes: the attacker's
+// checks after each of its replies.
+int DefendExpansionNodes(const CShogiPosition& position, int attacker) {
+    std::vector<ShogiMoveEntry> replies(kMaxMoves), checks(kMaxMoves);
+    const int n = position.GenerateLegalMoves(attacker ^ 1, replies.data());
+    int nodes = 0;
+    for (int i = 0; i < n; ++i) {
+        const CShogiPosition next = After(position, attacker ^ 1, replies[i].move);
+        nodes += next.GenerateChecks(attacker, checks.data());
+    }
+    return nodes;
+}
+
+// The table's numbers may come from a search that had more room: a node
+// whose expansion no longer fits is blocked even where the table holds an
+// answer that would settle it. Every check that cannot be expanded after the
+// root's expansion gets a false proof in the table; none may come out
+// proven, and without room for a real mate the solve stays undecided.
+TEST(MateSolver, FullNodeArrayBlocksWhateverTheTableHolds) {
+    CShogiPosition position;
+    int attacker;
+    ASSERT_TRUE(ParseSfen("9/4k4/2S6/4P1n2/6P2/9/9/6K2/9 w 2S2N2L5P2r2b4gsn2l11p", position,
+                          attacker));
+    Solver s(INT_MAX, 2);
+    std::vector<ShogiMoveEntry> checks(kMaxMoves), replies(kMaxMoves);
+    const int n = position.GenerateChecks(attacker, checks.data());
+    std::vector<CShogiPosition> after;
+    int used = 1 + n;
+    for (int i = 0; i < n; ++i) {
+        after.push_back(After(position, attacker, checks[i].move));
+        used += after.back().GenerateLegalMoves(attacker ^ 1, replies.data());
+    }
+    ASSERT_LE(used, s.solver.Capacity());
+    s.table.Clear();
+    int planted = 0;
+    for (const CShogiPosition& p : after) {
+        if (DefendExpansionNodes(p, attacker) <= s.solver.Capacity() - used) continue;
+        s.table.Store(p.hash, p.hands[kSente], kMateDefenderToMove, 0, kMateInfinity, 1);
+        ++planted;
+    }
+    ASSERT_GT(planted, 0);
+    ASSERT_TRUE(s.solver.Solve(position, attacker, true, nullptr));
+    ShogiInternalMove move{};
+    EXPECT_EQ(kMateUndecided, s.solver.GetBestMove(move, 1)) << MoveText(move);
+    EXPECT_FALSE(s.solver.WasCutOff());
 }
 
 // The root's moves must fit the array; a solve that cannot hold them fails.

@@ -1,4 +1,6 @@
-// The board handle's history as text: a KIF file and notation lines.
+// The board handle's history as text: a KIF file and notation lines. It
+// lives beside the handle it reads; the writer and notation below it know
+// nothing of the handle.
 #pragma once
 
 #include "interface/board.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "interface/board.h"
-#include "kif/kif_record.h"
+#include "interface/kif_record.h"
 #include "kif/kif_writer.h"
 #include "sjis_text.h"
 #include "usi_text.h"

@@ -1,4 +1,4 @@
-#include "kif/kif_record.h"
+#include "interface/kif_record.h"
 
 #include <cstring>
 
