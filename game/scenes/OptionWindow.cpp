@@ -191,7 +191,10 @@ void KillIfAny(Character* actor) {
     if (actor != nullptr) actor->Kill();
 }
 
+// The GDI font goes with its holder: deleting the D3DFont alone would leave
+// it behind at every close of the dialog.
 void DeleteFontIfAny(D3DFont*& font) {
+    if (font != nullptr) font->DeleteFont();
     delete font;
     font = nullptr;
 }

@@ -252,6 +252,23 @@ TEST_F(OptionDialogTest, TheDialogStartsFromTheSettingsAndCancelLeavesThemAlone)
     EXPECT_EQ("", ReadBytes("config.txt"));
 }
 
+// The GDI fonts of the preview go with the dialog: a leak would show as
+// handles that still name fonts after the close.
+TEST_F(OptionDialogTest, EveryCloseDeletesBothPreviewFonts) {
+    OfferedFaces = {L"Kv Face A", L"Kv Face B"};
+    for (int i = 0; i < 20; ++i) {
+        OptionWindow* dialog = new OptionWindow;
+        OptionWindow::OnFontNext(dialog->Id());  // a face change makes the fonts anew
+        const HFONT fonts[] = {PreviewNameFont->GetFont(), PreviewSampleFont->GetFont()};
+        for (HFONT font : fonts) ASSERT_EQ(static_cast<DWORD>(OBJ_FONT), GetObjectType(font));
+        CharacterBase root;
+        root.DestroyAll();
+        for (HFONT font : fonts) ASSERT_EQ(0u, GetObjectType(font)) << "opening " << i + 1;
+        EXPECT_EQ(nullptr, PreviewNameFont);
+        EXPECT_EQ(nullptr, PreviewSampleFont);
+    }
+}
+
 TEST_F(OptionDialogTest, AButtonIdNamesOnlyTheLiveDialog) {
     OfferedFaces = {L"Kv Face A"};
     OptionWindow* dialog = new OptionWindow;
