@@ -3,8 +3,10 @@
 // arrows per game setting (level, handicap, think time, who moves first,
 // balloon font, hint mode), OK and cancel. It edits working copies of the
 // settings; OK puts them into GlobalParameter and "Shogi Setting" of
-// config.txt. Both buttons only raise a close request, which the dialog
-// reports with Notify(0) in its next update; its opener kills it.
+// config.txt, and tells the player when the file cannot be written (the
+// rows' ranges are SettingsFile's). Both buttons only raise a close request,
+// which the dialog reports with Notify(0) in its next update; its opener
+// kills it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -102,13 +104,6 @@ public:
     GUI_Static* ThinkTimeTens;
     GUI_Static* PlayerTernValue;
     GUI_Static* FormulaValue;
-
-    // The ranges of the rows.
-    static constexpr int32_t kMinLevel = 1;
-    static constexpr int32_t kMaxLevel = 9;
-    static constexpr int32_t kMinThinkTime = 1;
-    static constexpr int32_t kMaxThinkTime = 60;
-    static constexpr int32_t kMaxHandicap = 10;
 
 private:
     void BuildStatics();

@@ -16,6 +16,7 @@
 #include "actors/GUI_Button.h"
 #include "graphics/D3DFont.h"
 #include "system/GlobalParameter.h"
+#include "system/SettingsFile.h"
 
 #ifndef KV_TEST_GAME_DATA
 #error "KV_TEST_GAME_DATA names the run directory's data folder"
@@ -278,6 +279,55 @@ TEST_F(OptionDialogTest, AButtonIdNamesOnlyTheLiveDialog) {
 }
 
 // --- What OK writes -------------------------------------------------------------
+
+struct ToldBox {
+    std::wstring text;
+    std::wstring caption;
+    UINT type;
+};
+std::vector<ToldBox> ToldBoxes;
+
+int RecordBox(HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
+    ToldBoxes.push_back({text, caption, type});
+    return IDOK;
+}
+
+// The boxes are recorded instead of shown while it lives.
+class RecordedBoxes {
+public:
+    RecordedBoxes() : previous_(SettingsFile::SetMessageBoxFunction(RecordBox)) { ToldBoxes.clear(); }
+    ~RecordedBoxes() { SettingsFile::SetMessageBoxFunction(previous_); }
+
+private:
+    SettingsFile::MessageBoxFunction previous_;
+};
+
+// A config.txt that cannot be written is told of once, stays as it was, and
+// the chosen values still hold for the rest of the run.
+TEST_F(OptionDialogTest, OKWithAReadOnlyFileTellsThePlayerAndKeepsTheValues) {
+    OfferedFaces = {L"Kv Face A"};
+    const std::string original = "[Shogi Setting]\r\nLevel=5\r\n";
+    WriteBytes("config.txt", original);
+    ASSERT_TRUE(SetFileAttributesA("config.txt", FILE_ATTRIBUTE_READONLY));
+    RecordedBoxes boxes;
+    OptionWindow* dialog = new OptionWindow;
+    OptionWindow::OnLevelUp(dialog->Id());
+    OptionWindow::OnThinkTimeUp(dialog->Id());
+    OptionWindow::OnOK(dialog->Id());
+    SetFileAttributesA("config.txt", FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(original, ReadBytes("config.txt"));
+    ASSERT_EQ(1u, ToldBoxes.size());
+    EXPECT_EQ(L"config.txt に書き込めませんでした。設定は保存されていません。", ToldBoxes[0].text);
+    EXPECT_EQ(L"警告", ToldBoxes[0].caption);
+    EXPECT_EQ(static_cast<UINT>(MB_OK), ToldBoxes[0].type);
+    EXPECT_EQ(6, GlobalParameter::GetInstance()->Level);
+    EXPECT_EQ(6, GlobalParameter::GetInstance()->ThinkTime);
+    EXPECT_EQ("Kv Face A", GlobalParameter::GetInstance()->Font);
+
+    // A file that can be written is saved without a word.
+    OptionWindow::OnOK(dialog->Id());
+    EXPECT_EQ(1u, ToldBoxes.size());
+}
 
 void SetWorkingValues(int level, int handicap, int think, int turn, int hint) {
     OptionLevel = level;
