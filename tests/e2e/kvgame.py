@@ -142,6 +142,10 @@ def failure_boxes(windows):
     return [w for w in windows if w["class"] == DIALOG_CLASS and w["title"] in FAILURE_CAPTIONS]
 
 
+def box_texts(boxes):
+    return "; ".join(f"[{b['title']}] " + " | ".join(b["texts"]) for b in boxes)
+
+
 class Game:
     """One run of the game in a fresh copy of the run directory."""
 
@@ -265,8 +269,7 @@ class Game:
         windows = self.probe.windows()
         boxes = failure_boxes(windows)
         if boxes:
-            texts = "; ".join(f"[{b['title']}] " + " | ".join(b["texts"]) for b in boxes)
-            raise GameFailure(f"the game showed a message box: {texts}")
+            raise GameFailure(f"the game showed a message box: {box_texts(boxes)}")
         return windows
 
     def wait_box(self, caption, timeout):
@@ -278,8 +281,7 @@ class Game:
             boxes = failure_boxes(self.probe.windows())
             others = [b for b in boxes if b["title"] != caption]
             if others:
-                texts = "; ".join(f"[{b['title']}] " + " | ".join(b["texts"]) for b in others)
-                raise GameFailure(f"the game showed a message box: {texts}")
+                raise GameFailure(f"the game showed a message box: {box_texts(others)}")
             expected = [b for b in boxes if b["title"] == caption]
             if expected:
                 return expected[0]
