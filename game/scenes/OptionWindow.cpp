@@ -289,8 +289,8 @@ void OptionWindow::BuildStatics() {
 void OptionWindow::BuildButtons() {
     for (const ButtonSpec& spec : kButtons) {
         const Looks& looks = *spec.looks;
-        GUI_Button* button = new GUI_Button(spec.rect, kButtonDepth, AssetPaths::kButtonTexture, looks.uv[0], looks.uv[1],
-                                            looks.uv[2], AssetPaths::kClickSound, kWindowName, Id());
+        GUI_Button* button = new GUI_Button(spec.rect, kButtonDepth, AssetPaths::kButtonTexture, looks.uv[0],
+                                            looks.uv[1], looks.uv[2], AssetPaths::kClickSound, kWindowName, Id());
         this->*spec.field = button;
         button->AddListener(spec.listener);
         button->Priority = 0.0f;

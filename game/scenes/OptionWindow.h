@@ -116,6 +116,6 @@ private:
 
 // Writes the working values to the section "Shogi Setting" of the file at
 // path, keeping every other section and key; the face as 8-bit text in the
-// ANSI code page. A file that exists but cannot be read is left alone.
-// True when the file was written.
+// ANSI code page. A file that exists but cannot be read, or is read-only, is
+// left alone. True when the file was written.
 bool SaveShogiSetting(const std::string& path, const std::string& face);
