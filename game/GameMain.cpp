@@ -18,6 +18,7 @@
 #include "system/FrameTimer.h"
 #include "system/GlobalParameter.h"
 #include "system/InputSystem.h"
+#include "system/SettingsFile.h"
 #include "system/WindowPlacement.h"
 
 int SceneState = 0;
@@ -29,7 +30,7 @@ std::vector<GameMain::ScreenModeCallback> GameMain::ScreenModeCallbacks;
 
 namespace {
 
-const char kConfigPath[] = "config.txt";
+const char* const kConfigPath = SettingsFile::kPath;
 const wchar_t kCapturePath[] = L"capture.bmp";
 const wchar_t kCursorPath[] = L".\\data\\graphics\\porvo_icon.cur";
 const wchar_t kPressedCursorPath[] = L".\\data\\graphics\\porvo_rot_icon.cur";
@@ -193,7 +194,9 @@ void GameMain::SaveGraphicsSetting() {
     ConfigFile config;
     config.Load(kConfigPath);
     Settings().StoreGraphicsSetting(config);
-    config.Save(kConfigPath);  // refuses to replace a file it could not read
+    // Refuses to replace a file it could not read; a file that cannot be
+    // written is told of.
+    if (!config.Save(kConfigPath)) SettingsFile::TellNotSaved(kConfigPath);
 }
 
 void GameMain::RemoveHook() {

@@ -6,6 +6,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -67,6 +69,18 @@ bool WriteWholeFile(const std::string& path, const std::string& text) {
 #endif
     ok = std::fclose(file) == 0 && ok;
     return ok;
+}
+
+// Windows refuses to replace a read-only file, but Wine lets a user who may
+// write to the folder do it anyway; asking for the attribute first keeps
+// such a file as it is on both.
+bool IsReadOnlyFile(const std::string& path) {
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+#else
+    return access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0;
+#endif
 }
 
 bool ReplaceFile(const std::string& from, const std::string& to) {
@@ -182,9 +196,10 @@ bool ConfigFile::Set(const std::string& section, const std::string& key,
 }
 
 // The file is written next to its target first and moved over it only once
-// it is complete, so a failed write never leaves a truncated config.txt.
+// it is complete, so a failed write never leaves a truncated config.txt. A
+// read-only file is never replaced.
 bool ConfigFile::Save(const std::string& path) const {
-    if (WouldDropUnreadFile(path)) {
+    if (WouldDropUnreadFile(path) || IsReadOnlyFile(path)) {
         return false;
     }
     const std::string temp = path + kTempSuffix;

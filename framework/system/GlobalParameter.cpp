@@ -3,12 +3,13 @@
 #include <cstdlib>
 
 #include "system/ConfigFile.h"
+#include "system/SettingsFile.h"
+
+// The section and key names are the file's own; see SettingsFile.
+using namespace SettingsFile;
 
 namespace {
 
-const char kConfigPath[] = "config.txt";
-const char kShogiSection[] = "Shogi Setting";
-const char kGraphicsSection[] = "Graphics Setting";
 // "ＭＳ ゴシック" in code page 932; spelt as bytes because the compiler
 // would otherwise store the literal as UTF-8.
 const char kDefaultFont[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
@@ -44,7 +45,7 @@ void WriteFlag(ConfigFile& config, const char* section, const char* key,
 }  // namespace
 
 GlobalParameter* GlobalParameter::GetInstance() {
-    static GlobalParameter instance(kConfigPath);
+    static GlobalParameter instance(kPath);
     return &instance;
 }
 
@@ -73,34 +74,34 @@ GlobalParameter::GlobalParameter(const std::string& configPath)
 GlobalParameter::~GlobalParameter() {}
 
 void GlobalParameter::LoadShogiSetting(const ConfigFile& config) {
-    ReadInt(config, kShogiSection, "Level", Level);
-    ReadInt(config, kShogiSection, "ThinkTime", ThinkTime);
-    ReadInt(config, kShogiSection, "Handicap", Handicap);
-    ReadInt(config, kShogiSection, "PlayerTern", PlayerTern);
-    ReadText(config, kShogiSection, "Font", Font);
-    ReadInt(config, kShogiSection, "Formula", Formula);
+    ReadInt(config, kShogiSection, kLevelKey, Level);
+    ReadInt(config, kShogiSection, kThinkTimeKey, ThinkTime);
+    ReadInt(config, kShogiSection, kHandicapKey, Handicap);
+    ReadInt(config, kShogiSection, kPlayerTernKey, PlayerTern);
+    ReadText(config, kShogiSection, kFontKey, Font);
+    ReadInt(config, kShogiSection, kFormulaKey, Formula);
 }
 
 // The frame divides its counter by FPS, so a stored value below 1 keeps the
 // one held before.
 void GlobalParameter::LoadGraphicsSetting(const ConfigFile& config) {
-    ReadInt(config, kGraphicsSection, "ScreenWidth", ScreenWidth);
-    ReadInt(config, kGraphicsSection, "ScreenHeight", ScreenHeight);
-    ReadFlag(config, kGraphicsSection, "IsWindowed", IsWindowed);
-    ReadFlag(config, kGraphicsSection, "IsWaitVSYNC", IsWaitVSYNC);
+    ReadInt(config, kGraphicsSection, kScreenWidthKey, ScreenWidth);
+    ReadInt(config, kGraphicsSection, kScreenHeightKey, ScreenHeight);
+    ReadFlag(config, kGraphicsSection, kIsWindowedKey, IsWindowed);
+    ReadFlag(config, kGraphicsSection, kIsWaitVsyncKey, IsWaitVSYNC);
     int fps = FPS;
-    ReadInt(config, kGraphicsSection, "FPS", fps);
+    ReadInt(config, kGraphicsSection, kFpsKey, fps);
     if (fps >= 1) {
         FPS = fps;
     }
-    ReadFlag(config, kGraphicsSection, "IsUseSound", IsUseSound);
+    ReadFlag(config, kGraphicsSection, kIsUseSoundKey, IsUseSound);
 }
 
 void GlobalParameter::StoreGraphicsSetting(ConfigFile& config) const {
-    WriteInt(config, kGraphicsSection, "ScreenWidth", ScreenWidth);
-    WriteInt(config, kGraphicsSection, "ScreenHeight", ScreenHeight);
-    WriteFlag(config, kGraphicsSection, "IsWindowed", IsWindowed);
-    WriteFlag(config, kGraphicsSection, "IsWaitVSYNC", IsWaitVSYNC);
-    WriteInt(config, kGraphicsSection, "FPS", FPS);
-    WriteFlag(config, kGraphicsSection, "IsUseSound", IsUseSound);
+    WriteInt(config, kGraphicsSection, kScreenWidthKey, ScreenWidth);
+    WriteInt(config, kGraphicsSection, kScreenHeightKey, ScreenHeight);
+    WriteFlag(config, kGraphicsSection, kIsWindowedKey, IsWindowed);
+    WriteFlag(config, kGraphicsSection, kIsWaitVsyncKey, IsWaitVSYNC);
+    WriteInt(config, kGraphicsSection, kFpsKey, FPS);
+    WriteFlag(config, kGraphicsSection, kIsUseSoundKey, IsUseSound);
 }

@@ -2,6 +2,7 @@
 
 #include <d3dx9.h>
 
+#include "AssetPaths.h"
 #include "actors/GUI_Quad.h"
 #include "graphics/D3DXObject.h"
 #include "graphics/D3DXToonShadedObject.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-const wchar_t kStageModel[] = L".\\data\\graphics\\xfiles\\stage.x";
+const wchar_t* const kStageModel = AssetPaths::kStageModel;
 const wchar_t kRillaModel[] = L".\\data\\graphics\\xfiles\\rilla_umauma.x";
 const wchar_t kSobelinModel[] = L".\\data\\graphics\\xfiles\\sobelin_umauma.x";
 const D3DCOLOR kInsetBackground = 0xFF010000;

@@ -7,15 +7,16 @@
 
 #include "match/BoardCodes.h"
 #include "system/GlobalParameter.h"
+#include "system/SettingsFile.h"
 
 namespace {
 
 // What the options dialog offers; config.txt is edited by hand too.
-constexpr int kMinLevel = 1;
-constexpr int kMaxLevel = 9;
-constexpr int kMinThinkTime = 1;
-constexpr int kMaxThinkTime = 60;
-constexpr int kHandicapChoices = 11;
+using SettingsFile::kMinLevel;
+using SettingsFile::kMaxLevel;
+using SettingsFile::kMinThinkTime;
+using SettingsFile::kMaxThinkTime;
+constexpr int kHandicapChoices = SettingsFile::kMaxHandicap + 1;
 
 constexpr int kCandidateBuffer = 600;
 constexpr int kPatternBuffer = 32;

@@ -4,6 +4,7 @@
 
 #include <d3dx9.h>
 
+#include "AssetPaths.h"
 #include "graphics/D3DLight.h"
 #include "graphics/D3DXToonShadedObject.h"
 #include "graphics/DirectX9.h"
@@ -33,16 +34,14 @@ namespace {
 
 const wchar_t kBoardModelPath[] = L".\\data\\graphics\\xfiles\\desk_syougiban.x";
 const wchar_t* const kPieceModelPaths[StageRoom::kPieceModels] = {
-    L".\\data\\graphics\\xfiles\\koma_fu.x",   L".\\data\\graphics\\xfiles\\koma_kyou.x",
-    L".\\data\\graphics\\xfiles\\koma_keima.x", L".\\data\\graphics\\xfiles\\koma_gin.x",
-    L".\\data\\graphics\\xfiles\\koma_kin.x",   L".\\data\\graphics\\xfiles\\koma_kaku.x",
-    L".\\data\\graphics\\xfiles\\koma_hisya.x", L".\\data\\graphics\\xfiles\\koma_ou.x",
-    L".\\data\\graphics\\xfiles\\koma_gyoku.x",
+    AssetPaths::kPawnModel, AssetPaths::kLanceModel, AssetPaths::kKnightModel,
+    AssetPaths::kSilverModel, AssetPaths::kGoldModel, AssetPaths::kBishopModel,
+    AssetPaths::kRookModel, AssetPaths::kKingModel, AssetPaths::kJewelKingModel,
 };
-const wchar_t kCommonTexturePath[] = L".\\data\\graphics\\stage_common.tga";
-const wchar_t kWindowTexturePath[] = L".\\data\\graphics\\window.tga";
+const wchar_t* const kCommonTexturePath = AssetPaths::kCommonTexture;
+const wchar_t* const kWindowTexturePath = AssetPaths::kWindowTexture;
 const char kMusicPath[] = ".\\data\\sounds\\stage_room.ogg";
-const char kClickSound[] = ".\\data\\sounds\\click.wav";
+const char* const kClickSound = AssetPaths::kClickSound;
 const char kUnclickSound[] = ".\\data\\sounds\\unclick.wav";
 const char kSlapSound[] = ".\\data\\sounds\\slap.wav";
 

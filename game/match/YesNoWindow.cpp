@@ -3,13 +3,14 @@
 #include <utility>
 #include <vector>
 
+#include "AssetPaths.h"
 #include "actors/GUI_Button.h"
 #include "actors/GUI_Window.h"
 
 namespace {
 
-const wchar_t kWindowTexture[] = L".\\data\\graphics\\window.tga";
-const char kClickSound[] = ".\\data\\sounds\\click.wav";
+const wchar_t* const kWindowTexture = AssetPaths::kWindowTexture;
+const char* const kClickSound = AssetPaths::kClickSound;
 const float kWindowDepth = 0.35f;
 
 // The open dialogs by number; one numbering for every kind.
@@ -35,7 +36,7 @@ void Forget(int32_t id) {
 
 }  // namespace
 
-const wchar_t YesNoWindow::kCommonTexture[] = L".\\data\\graphics\\stage_common.tga";
+const wchar_t* const YesNoWindow::kCommonTexture = AssetPaths::kCommonTexture;
 const float YesNoWindow::kDepth = 0.15f;
 
 YesNoWindow::YesNoWindow() : Window(nullptr), YesButton(nullptr), NoButton(nullptr), DialogId(NextDialogId()) {

@@ -66,7 +66,7 @@ protected:
         return true;
     }
 
-    static const wchar_t kCommonTexture[];
+    static const wchar_t* const kCommonTexture;
     static const float kDepth;
 
 private:

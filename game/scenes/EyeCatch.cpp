@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "AssetPaths.h"
 #include "SceneSteps.h"
 #include "graphics/D3DLight.h"
 #include "graphics/D3DXToonShadedObject.h"
@@ -17,7 +18,7 @@ EyeCatch* CurrentEyeCatch = nullptr;
 namespace {
 
 const wchar_t kStationPath[] = L".\\data\\graphics\\xfiles\\porvo_station.x";
-const wchar_t kStagePath[] = L".\\data\\graphics\\xfiles\\stage.x";
+const wchar_t* const kStagePath = AssetPaths::kStageModel;
 const wchar_t kRillaPlayerPath[] = L".\\data\\graphics\\xfiles\\rilla_seiza_player.x";
 const wchar_t kSobelinPlayerPath[] = L".\\data\\graphics\\xfiles\\sobelin_seiza_player.x";
 const wchar_t kSobelinAnnouncerPath[] = L".\\data\\graphics\\xfiles\\sobelin_seiza_announcer.x";

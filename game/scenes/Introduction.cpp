@@ -2,6 +2,7 @@
 
 #include <d3dx9.h>
 
+#include "AssetPaths.h"
 #include "SceneSteps.h"
 #include "graphics/D3DLight.h"
 #include "graphics/D3DXToonShadedObject.h"
@@ -19,7 +20,7 @@ namespace {
 
 const char kScriptPath[] = ".\\data\\scripts\\start.txt";
 const char kMusicPath[] = ".\\data\\sounds\\introduction.ogg";
-const wchar_t kStagePath[] = L".\\data\\graphics\\xfiles\\stage.x";
+const wchar_t* const kStagePath = AssetPaths::kStageModel;
 const wchar_t kFigure0Path[] = L".\\data\\graphics\\xfiles\\rilla_news.x";
 const wchar_t kFigure1Path[] = L".\\data\\graphics\\xfiles\\sobelin_news.x";
 constexpr int kEndlessLoops = -1;

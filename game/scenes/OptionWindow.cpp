@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "AssetPaths.h"
 #include "actors/GUI_Button.h"
 #include "actors/GUI_Static.h"
 #include "actors/GUI_Window.h"
@@ -14,6 +15,7 @@
 #include "system/ConfigFile.h"
 #include "system/FontList.h"
 #include "system/GlobalParameter.h"
+#include "system/SettingsFile.h"
 #include "system/TextConvert.h"
 
 int32_t OptionLevel = 0;
@@ -31,11 +33,6 @@ namespace {
 
 const char kWindowName[] = "GUIWindow_Option";
 const wchar_t kFontTexturePath[] = L".\\data\\graphics\\font.tga";
-const wchar_t kButtonTexturePath[] = L".\\data\\graphics\\gui.tga";
-const wchar_t kWindowTexturePath[] = L".\\data\\graphics\\window.tga";
-const char kClickSoundPath[] = ".\\data\\sounds\\click.wav";
-const char kConfigPath[] = "config.txt";
-const char kShogiSection[] = "Shogi Setting";
 const wchar_t kSampleText[] = L"あいうえお";
 constexpr unsigned char kShiftJisCharset = 128;
 constexpr float kStaticDepth = 0.25f;
@@ -191,7 +188,10 @@ void KillIfAny(Character* actor) {
     if (actor != nullptr) actor->Kill();
 }
 
+// The GDI font goes with its holder: deleting the D3DFont alone would leave
+// it behind at every close of the dialog.
 void DeleteFontIfAny(D3DFont*& font) {
+    if (font != nullptr) font->DeleteFont();
     delete font;
     font = nullptr;
 }
@@ -256,7 +256,7 @@ OptionWindow::OptionWindow()
         SetPreviewFont(ChosenFace().c_str());
         BuildStatics();
         BuildButtons();
-        Window = new GUI_Window(kWindowName, kWindowRect, kWindowDepth, kWindowTexturePath);
+        Window = new GUI_Window(kWindowName, kWindowRect, kWindowDepth, AssetPaths::kWindowTexture);
     } catch (...) {
         // Dead before it lived: nothing it made may stay on screen.
         ReleaseDialog();
@@ -289,8 +289,8 @@ void OptionWindow::BuildStatics() {
 void OptionWindow::BuildButtons() {
     for (const ButtonSpec& spec : kButtons) {
         const Looks& looks = *spec.looks;
-        GUI_Button* button = new GUI_Button(spec.rect, kButtonDepth, kButtonTexturePath, looks.uv[0], looks.uv[1],
-                                            looks.uv[2], kClickSoundPath, kWindowName, Id());
+        GUI_Button* button = new GUI_Button(spec.rect, kButtonDepth, AssetPaths::kButtonTexture, looks.uv[0],
+                                            looks.uv[1], looks.uv[2], AssetPaths::kClickSound, kWindowName, Id());
         this->*spec.field = button;
         button->AddListener(spec.listener);
         button->Priority = 0.0f;
@@ -353,27 +353,27 @@ int OptionWindow::Draw() {
 }
 
 bool OptionWindow::OnLevelUp(int) {
-    OptionLevel = StepUp(OptionLevel, kMaxLevel);
+    OptionLevel = StepUp(OptionLevel, SettingsFile::kMaxLevel);
     return true;
 }
 
 bool OptionWindow::OnLevelDown(int) {
-    OptionLevel = StepDown(OptionLevel, kMinLevel);
+    OptionLevel = StepDown(OptionLevel, SettingsFile::kMinLevel);
     return true;
 }
 
 bool OptionWindow::OnThinkTimeUp(int) {
-    OptionThinkTime = StepUp(OptionThinkTime, kMaxThinkTime);
+    OptionThinkTime = StepUp(OptionThinkTime, SettingsFile::kMaxThinkTime);
     return true;
 }
 
 bool OptionWindow::OnThinkTimeDown(int) {
-    OptionThinkTime = StepDown(OptionThinkTime, kMinThinkTime);
+    OptionThinkTime = StepDown(OptionThinkTime, SettingsFile::kMinThinkTime);
     return true;
 }
 
 bool OptionWindow::OnHandicapUp(int id) {
-    OptionHandicap = StepUp(OptionHandicap, kMaxHandicap);
+    OptionHandicap = StepUp(OptionHandicap, SettingsFile::kMaxHandicap);
     OptionPlayerTern = 1;
     if (OptionWindow* dialog = FromId(id)) dialog->SetPlayerTernArrows(false);
     return true;
@@ -433,7 +433,8 @@ bool OptionWindow::OnOK(int) {
     const std::string face = settings.Font;
     settings.Formula = OptionFormula;
     OptionCloseRequested = 1;
-    SaveShogiSetting(kConfigPath, face);
+    // The values stay in GlobalParameter for the rest of the run either way.
+    if (!SaveShogiSetting(SettingsFile::kPath, face)) SettingsFile::TellNotSaved(SettingsFile::kPath);
     return true;
 }
 
@@ -447,9 +448,11 @@ bool SaveShogiSetting(const std::string& path, const std::string& face) {
         const char* name;
         const int32_t* value;
     };
-    const Key keys[] = {{"Level", &OptionLevel},           {"Handicap", &OptionHandicap},
-                        {"ThinkTime", &OptionThinkTime},   {"PlayerTern", &OptionPlayerTern},
-                        {"Formula", &OptionFormula}};
+    const Key keys[] = {{SettingsFile::kLevelKey, &OptionLevel},
+                        {SettingsFile::kHandicapKey, &OptionHandicap},
+                        {SettingsFile::kThinkTimeKey, &OptionThinkTime},
+                        {SettingsFile::kPlayerTernKey, &OptionPlayerTern},
+                        {SettingsFile::kFormulaKey, &OptionFormula}};
     ConfigFile config;
     config.Load(path);
     // The model's save refuses to replace a file that Load found but could
@@ -457,8 +460,8 @@ bool SaveShogiSetting(const std::string& path, const std::string& face) {
     for (const Key& key : keys) {
         char text[16];
         std::snprintf(text, sizeof text, "%d", static_cast<int>(*key.value));
-        config.Set(kShogiSection, key.name, text);
+        config.Set(SettingsFile::kShogiSection, key.name, text);
     }
-    config.Set(kShogiSection, "Font", face);
+    config.Set(SettingsFile::kShogiSection, SettingsFile::kFontKey, face);
     return config.Save(path);
 }

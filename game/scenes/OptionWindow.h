@@ -3,8 +3,10 @@
 // arrows per game setting (level, handicap, think time, who moves first,
 // balloon font, hint mode), OK and cancel. It edits working copies of the
 // settings; OK puts them into GlobalParameter and "Shogi Setting" of
-// config.txt. Both buttons only raise a close request, which the dialog
-// reports with Notify(0) in its next update; its opener kills it.
+// config.txt, and tells the player when the file cannot be written (the
+// rows' ranges are SettingsFile's). Both buttons only raise a close request,
+// which the dialog reports with Notify(0) in its next update; its opener
+// kills it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -103,13 +105,6 @@ public:
     GUI_Static* PlayerTernValue;
     GUI_Static* FormulaValue;
 
-    // The ranges of the rows.
-    static constexpr int32_t kMinLevel = 1;
-    static constexpr int32_t kMaxLevel = 9;
-    static constexpr int32_t kMinThinkTime = 1;
-    static constexpr int32_t kMaxThinkTime = 60;
-    static constexpr int32_t kMaxHandicap = 10;
-
 private:
     void BuildStatics();
     void BuildButtons();
@@ -121,6 +116,6 @@ private:
 
 // Writes the working values to the section "Shogi Setting" of the file at
 // path, keeping every other section and key; the face as 8-bit text in the
-// ANSI code page. A file that exists but cannot be read is left alone.
-// True when the file was written.
+// ANSI code page. A file that exists but cannot be read, or is read-only, is
+// left alone. True when the file was written.
 bool SaveShogiSetting(const std::string& path, const std::string& face);

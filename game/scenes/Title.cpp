@@ -1,5 +1,6 @@
 #include "scenes/Title.h"
 
+#include "AssetPaths.h"
 #include "SceneSteps.h"
 #include "actors/GUI_Button.h"
 #include "graphics/D3DLight.h"
@@ -24,8 +25,8 @@ namespace {
 
 const wchar_t kLogoPath[] = L".\\data\\graphics\\logo.tga";
 const wchar_t kWallpaperPath[] = L".\\data\\graphics\\wallpaper.bmp";
-const wchar_t kButtonTexturePath[] = L".\\data\\graphics\\gui.tga";
-const char kClickSoundPath[] = ".\\data\\sounds\\click.wav";
+const wchar_t* const kButtonTexturePath = AssetPaths::kButtonTexture;
+const char* const kClickSoundPath = AssetPaths::kClickSound;
 const char kMusicPath[] = ".\\data\\sounds\\title.ogg";
 constexpr int kEndlessLoops = -1;
 constexpr float kButtonDepth = 0.5f;
@@ -33,11 +34,9 @@ constexpr D3DCOLOR kOpaqueWhite = 0xFFFFFFFF;
 
 // By piece index.
 const wchar_t* const kPieceModels[Title::kPieceCount] = {
-    L".\\data\\graphics\\xfiles\\koma_fu.x",    L".\\data\\graphics\\xfiles\\koma_kyou.x",
-    L".\\data\\graphics\\xfiles\\koma_keima.x", L".\\data\\graphics\\xfiles\\koma_gin.x",
-    L".\\data\\graphics\\xfiles\\koma_kin.x",   L".\\data\\graphics\\xfiles\\koma_hisya.x",
-    L".\\data\\graphics\\xfiles\\koma_kaku.x",  L".\\data\\graphics\\xfiles\\koma_ou.x",
-    L".\\data\\graphics\\xfiles\\koma_gyoku.x",
+    AssetPaths::kPawnModel, AssetPaths::kLanceModel, AssetPaths::kKnightModel,
+    AssetPaths::kSilverModel, AssetPaths::kGoldModel, AssetPaths::kRookModel,
+    AssetPaths::kBishopModel, AssetPaths::kKingModel, AssetPaths::kJewelKingModel,
 };
 
 // The pieces drift in stored units, which the world matrix scales by 10.

@@ -142,6 +142,10 @@ def failure_boxes(windows):
     return [w for w in windows if w["class"] == DIALOG_CLASS and w["title"] in FAILURE_CAPTIONS]
 
 
+def box_texts(boxes):
+    return "; ".join(f"[{b['title']}] " + " | ".join(b["texts"]) for b in boxes)
+
+
 class Game:
     """One run of the game in a fresh copy of the run directory."""
 
@@ -265,9 +269,36 @@ class Game:
         windows = self.probe.windows()
         boxes = failure_boxes(windows)
         if boxes:
-            texts = "; ".join(f"[{b['title']}] " + " | ".join(b["texts"]) for b in boxes)
-            raise GameFailure(f"the game showed a message box: {texts}")
+            raise GameFailure(f"the game showed a message box: {box_texts(boxes)}")
         return windows
+
+    def wait_box(self, caption, timeout):
+        """Waits for a message box with the caption, one that the test expects
+        (a failure box with another caption still fails at once); returns
+        it."""
+        deadline = time.monotonic() + timeout
+        while True:
+            boxes = failure_boxes(self.probe.windows())
+            others = [b for b in boxes if b["title"] != caption]
+            if others:
+                raise GameFailure(f"the game showed a message box: {box_texts(others)}")
+            expected = [b for b in boxes if b["title"] == caption]
+            if expected:
+                return expected[0]
+            if time.monotonic() > deadline:
+                raise GameFailure(f"timed out after {timeout} s waiting for a {caption!r} box")
+            time.sleep(0.2)
+
+    def answer_box(self, box, key="Return", timeout=10):
+        """Answers a message box with a key, as a player would, and waits
+        until it has gone."""
+        self.probe.activate(box["hwnd"])
+        self.keys(key)
+        deadline = time.monotonic() + timeout
+        while any(w["hwnd"] == box["hwnd"] for w in self.probe.windows()):
+            if time.monotonic() > deadline:
+                raise GameFailure(f"the {box['title']!r} box did not close")
+            time.sleep(0.2)
 
     def wait_for(self, condition, timeout, what, interval=0.1):
         """Polls the condition until it gives a true value, which is returned;

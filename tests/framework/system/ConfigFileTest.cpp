@@ -163,6 +163,13 @@ TEST_F(ConfigFileTest, FailedSaveLeavesTargetAndNoTempFile) {
     EXPECT_EQ(kWrittenForm, ReadBytes(path));
     EXPECT_FALSE(Exists(path + ".tmp"));
 
+    // The target is read-only: it stays, even where the folder may be written.
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(config.Save(path));
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(kWrittenForm, ReadBytes(path));
+    EXPECT_FALSE(Exists(path + ".tmp"));
+
     // The folder does not exist.
     EXPECT_FALSE(config.Save(dir.File("no such folder\\config.txt")));
 }

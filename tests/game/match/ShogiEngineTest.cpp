@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "system/GlobalParameter.h"
@@ -11,6 +12,63 @@ namespace {
 
 constexpr uint8_t kEmpty = 15;
 constexpr uint8_t kGote = 16;
+
+// Every thread that starts in this program passes the image's thread-start
+// callback before its own function runs. There a test can keep a handle of
+// the new thread, to see whether it has ended, and hold it at its start, so
+// that the engine is known to be thinking for as long as the test wants.
+class ThreadStarts {
+public:
+    ThreadStarts() : gate_(CreateEventW(nullptr, TRUE, TRUE, nullptr)) { Active = this; }
+    ~ThreadStarts() {
+        Open();
+        Active = nullptr;
+        for (HANDLE thread : threads_) CloseHandle(thread);
+        CloseHandle(gate_);
+    }
+    // Threads that start from now on wait until Open.
+    void Hold() { ResetEvent(gate_); }
+    void Open() { SetEvent(gate_); }
+    // The threads started since this object was made.
+    std::vector<HANDLE> Started() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return threads_;
+    }
+
+    static void NTAPI OnThreadEvent(PVOID, DWORD reason, PVOID) {
+        if (reason == DLL_THREAD_ATTACH && Active != nullptr) Active->Arrive();
+    }
+
+private:
+    void Arrive() {
+        HANDLE self = nullptr;
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, SYNCHRONIZE,
+                        FALSE, 0);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            threads_.push_back(self);
+        }
+        WaitForSingleObject(gate_, INFINITE);
+    }
+
+    static ThreadStarts* volatile Active;
+    HANDLE gate_;
+    std::mutex mutex_;
+    std::vector<HANDLE> threads_;
+};
+
+ThreadStarts* volatile ThreadStarts::Active = nullptr;
+
+bool HasEnded(HANDLE thread) { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }
+
+}  // namespace
+
+// The loader calls the callbacks listed between the runtime's .CRT$XLA and
+// .CRT$XLZ markers for every thread that starts.
+extern "C" __attribute__((section(".CRT$XLT"), used)) const PIMAGE_TLS_CALLBACK kThreadStartCallback =
+    ThreadStarts::OnThreadEvent;
+
+namespace {
 
 // Who moves first and the handicap are taken when the game is set up.
 class ShogiEngineTest : public testing::Test {
@@ -251,19 +309,31 @@ TEST_F(ShogiEngineTest, AFailedThinkDeliversNoMove) {
     EXPECT_EQ(99, reply.from) << "the out move is not written";
 }
 
+// Level 5 reads the book under halvexa/, which knows the start. The think
+// thread is held at its start, so the engine thinks for as long as the test
+// looks.
 TEST_F(ShogiEngineTest, NoBookMovesWhileTheEngineThinks) {
     Play(1, 0);
     ShogiEngine engine;
-    ASSERT_TRUE(engine.Init(3, 0, 2));
-    ASSERT_TRUE(engine.StartThinking());
+    ASSERT_TRUE(engine.Init(5, 0, 2));
     std::vector<ShogiMove> hints;
     engine.GetPatternMoves(hints);
+    ASSERT_FALSE(hints.empty()) << "no book under halvexa/ in the working directory";
+    ThreadStarts starts;
+    starts.Hold();
+    ASSERT_TRUE(engine.StartThinking());
+    ASSERT_TRUE(engine.IsThinking());
+    hints.clear();
+    engine.GetPatternMoves(hints);
     EXPECT_TRUE(hints.empty());
+    starts.Open();
+    ShogiMove reply = {};
+    EXPECT_TRUE(WaitForReply(engine, reply));
 }
 
 TEST_F(ShogiEngineTest, DestroyingDuringAThinkWaitsForTheThread) {
     Play(0, 0);
-    const DWORD started = GetTickCount();
+    ThreadStarts starts;
     {
         ShogiEngine engine;
         ASSERT_TRUE(engine.Init(8, 0, 1));
@@ -273,9 +343,11 @@ TEST_F(ShogiEngineTest, DestroyingDuringAThinkWaitsForTheThread) {
         ASSERT_TRUE(engine.StartThinking());
         EXPECT_TRUE(engine.IsThinking());
     }
-    // The handles outlived the thread: nothing crashed, and the destructor
-    // waited no longer than the think time allows.
-    EXPECT_LT(GetTickCount() - started, 10000u);
+    // The handles outlived the thread: it had ended when the destructor
+    // returned.
+    const std::vector<HANDLE> threads = starts.Started();
+    ASSERT_FALSE(threads.empty()) << "the think thread was not seen starting";
+    for (HANDLE thread : threads) EXPECT_TRUE(HasEnded(thread));
 }
 
 }  // namespace

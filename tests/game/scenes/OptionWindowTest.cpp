@@ -16,6 +16,7 @@
 #include "actors/GUI_Button.h"
 #include "graphics/D3DFont.h"
 #include "system/GlobalParameter.h"
+#include "system/SettingsFile.h"
 
 #ifndef KV_TEST_GAME_DATA
 #error "KV_TEST_GAME_DATA names the run directory's data folder"
@@ -252,6 +253,23 @@ TEST_F(OptionDialogTest, TheDialogStartsFromTheSettingsAndCancelLeavesThemAlone)
     EXPECT_EQ("", ReadBytes("config.txt"));
 }
 
+// The GDI fonts of the preview go with the dialog: a leak would show as
+// handles that still name fonts after the close.
+TEST_F(OptionDialogTest, EveryCloseDeletesBothPreviewFonts) {
+    OfferedFaces = {L"Kv Face A", L"Kv Face B"};
+    for (int i = 0; i < 20; ++i) {
+        OptionWindow* dialog = new OptionWindow;
+        OptionWindow::OnFontNext(dialog->Id());  // a face change makes the fonts anew
+        const HFONT fonts[] = {PreviewNameFont->GetFont(), PreviewSampleFont->GetFont()};
+        for (HFONT font : fonts) ASSERT_EQ(static_cast<DWORD>(OBJ_FONT), GetObjectType(font));
+        CharacterBase root;
+        root.DestroyAll();
+        for (HFONT font : fonts) ASSERT_EQ(0u, GetObjectType(font)) << "opening " << i + 1;
+        EXPECT_EQ(nullptr, PreviewNameFont);
+        EXPECT_EQ(nullptr, PreviewSampleFont);
+    }
+}
+
 TEST_F(OptionDialogTest, AButtonIdNamesOnlyTheLiveDialog) {
     OfferedFaces = {L"Kv Face A"};
     OptionWindow* dialog = new OptionWindow;
@@ -261,6 +279,55 @@ TEST_F(OptionDialogTest, AButtonIdNamesOnlyTheLiveDialog) {
 }
 
 // --- What OK writes -------------------------------------------------------------
+
+struct ToldBox {
+    std::wstring text;
+    std::wstring caption;
+    UINT type;
+};
+std::vector<ToldBox> ToldBoxes;
+
+int RecordBox(HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
+    ToldBoxes.push_back({text, caption, type});
+    return IDOK;
+}
+
+// The boxes are recorded instead of shown while it lives.
+class RecordedBoxes {
+public:
+    RecordedBoxes() : previous_(SettingsFile::SetMessageBoxFunction(RecordBox)) { ToldBoxes.clear(); }
+    ~RecordedBoxes() { SettingsFile::SetMessageBoxFunction(previous_); }
+
+private:
+    SettingsFile::MessageBoxFunction previous_;
+};
+
+// A config.txt that cannot be written is told of once, stays as it was, and
+// the chosen values still hold for the rest of the run.
+TEST_F(OptionDialogTest, OKWithAReadOnlyFileTellsThePlayerAndKeepsTheValues) {
+    OfferedFaces = {L"Kv Face A"};
+    const std::string original = "[Shogi Setting]\r\nLevel=5\r\n";
+    WriteBytes("config.txt", original);
+    ASSERT_TRUE(SetFileAttributesA("config.txt", FILE_ATTRIBUTE_READONLY));
+    RecordedBoxes boxes;
+    OptionWindow* dialog = new OptionWindow;
+    OptionWindow::OnLevelUp(dialog->Id());
+    OptionWindow::OnThinkTimeUp(dialog->Id());
+    OptionWindow::OnOK(dialog->Id());
+    SetFileAttributesA("config.txt", FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(original, ReadBytes("config.txt"));
+    ASSERT_EQ(1u, ToldBoxes.size());
+    EXPECT_EQ(L"config.txt に書き込めませんでした。設定は保存されていません。", ToldBoxes[0].text);
+    EXPECT_EQ(L"警告", ToldBoxes[0].caption);
+    EXPECT_EQ(static_cast<UINT>(MB_OK), ToldBoxes[0].type);
+    EXPECT_EQ(6, GlobalParameter::GetInstance()->Level);
+    EXPECT_EQ(6, GlobalParameter::GetInstance()->ThinkTime);
+    EXPECT_EQ("Kv Face A", GlobalParameter::GetInstance()->Font);
+
+    // A file that can be written is saved without a word.
+    OptionWindow::OnOK(dialog->Id());
+    EXPECT_EQ(1u, ToldBoxes.size());
+}
 
 void SetWorkingValues(int level, int handicap, int think, int turn, int hint) {
     OptionLevel = level;
