@@ -54,13 +54,13 @@ private:
     void EndFrame();
 
     // Menu bar and screen-mode handling of the hook.
-    void OnMouseMove(HWND window, LPARAM lParam);
+    void OnMouseMove(LPARAM lParam);
     void OnCommand(int id);
-    void OnMenuSelect(HWND window, WPARAM wParam, LPARAM lParam);
-    void OnAltEnter(HWND window);
+    void OnMenuSelect(WPARAM wParam, LPARAM lParam);
+    void OnAltEnter();
     void ChangeScreenMode(int width, int height, bool windowed, bool vsync);
-    void ShowMenuBar(HWND window);
-    void HideMenuBar(HWND window);
+    void ShowMenuBar();
+    void HideMenuBar();
 
     bool configReadable_;
     bool timerStarted_;

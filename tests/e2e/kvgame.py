@@ -173,6 +173,40 @@ class Game:
     def path(self, name):
         return os.path.join(self.dir, name)
 
+    def own_file(self, relative):
+        """A file below the run directory (e.g. "data/graphics/window.tga")
+        that this run may change or remove: every linked folder on its way
+        becomes a folder of its own whose other entries stay linked, and the
+        file itself is no longer a link. Returns its path and what it held
+        (None when there was no such file)."""
+        parts = relative.split("/")
+        folder = self.dir
+        for part in parts[:-1]:
+            folder = os.path.join(folder, part)
+            if os.path.islink(folder):
+                source = os.path.realpath(folder)
+                os.unlink(folder)
+                os.mkdir(folder)
+                for name in os.listdir(source):
+                    os.symlink(os.path.join(source, name), os.path.join(folder, name))
+        path = os.path.join(folder, parts[-1])
+        content = None
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                content = f.read()
+        if os.path.lexists(path):
+            os.unlink(path)
+        return path, content
+
+    def damage(self, relative, change):
+        """Replaces a file of the run directory with change(its bytes), or
+        removes it when that gives None."""
+        path, content = self.own_file(relative)
+        damaged = change(content)
+        if damaged is not None:
+            with open(path, "wb") as f:
+                f.write(damaged)
+
     def config(self):
         with open(self.path("config.txt"), "rb") as f:
             return parse_config(f.read().decode("cp932", "replace"))
@@ -268,6 +302,47 @@ class Game:
             texts = "; ".join(f"[{b['title']}] " + " | ".join(b["texts"]) for b in boxes)
             raise GameFailure(f"the game showed a message box: {texts}")
         return windows
+
+    def wait_box(self, caption, timeout, text=None):
+        """Waits for a message box of this caption that a test expects (the
+        other waits take it for a failure), optionally holding the text;
+        returns it. Fails at once when the game has ended meanwhile."""
+        deadline = time.monotonic() + timeout
+        while True:
+            boxes = [b for b in failure_boxes(self.probe.windows()) if b["title"] == caption]
+            if text is not None:
+                boxes = [b for b in boxes if text in b["texts"]]
+            if boxes:
+                return boxes[0]
+            if not self.running():
+                raise GameFailure(f"the game ended (code {self.processes[0].returncode}) "
+                                  f"instead of showing the {caption!r} box")
+            if time.monotonic() > deadline:
+                raise GameFailure(f"timed out after {timeout} s waiting for the {caption!r} box")
+            time.sleep(0.2)
+
+    def answer_box(self, box, key):
+        """Answers a message box with a key ("Return" for OK, "y" or "n" for
+        Yes or No) and waits until it has gone."""
+        def gone():
+            return all(w["hwnd"] != box["hwnd"] for w in self.probe.windows())
+        self.probe.activate(box["hwnd"])
+        self.keys(key)
+        deadline = time.monotonic() + 10
+        while not gone():
+            if time.monotonic() > deadline:
+                raise GameFailure(f"the {box['title']!r} box did not close on {key}")
+            time.sleep(0.2)
+
+    def answer_failure(self, timeout, text=None, suppress=False):
+        """Waits for the "Error" box, optionally holding the text; answers it
+        and the suppress question that follows (Yes when suppress). Returns
+        the failure's texts."""
+        error = self.wait_box("Error", timeout, text)
+        self.answer_box(error, "Return")
+        question = self.wait_box("注意", 10)
+        self.answer_box(question, "y" if suppress else "n")
+        return error["texts"]
 
     def wait_for(self, condition, timeout, what, interval=0.1):
         """Polls the condition until it gives a true value, which is returned;
