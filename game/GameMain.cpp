@@ -25,7 +25,7 @@ unsigned int FrameCounter = 0;
 CharacterBase* CharacterSystemRoot = nullptr;
 unsigned char IsMenuOpen = 0;
 
-std::vector<GameMain::ScreenModeCallback> GameMain::ScreenModeCallbacks;
+std::vector<GameMain::ScreenModeCallback>& GameMain::ScreenModeCallbacks = ScreenModeCallbackList;
 
 namespace {
 

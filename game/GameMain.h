@@ -5,11 +5,13 @@
 #include <vector>
 #include <windows.h>
 
+#include "ScreenModeCallbacks.h"
+
 class CharacterBase;
 
 class GameMain {
 public:
-    typedef void (*ScreenModeCallback)(int);
+    typedef ::ScreenModeCallback ScreenModeCallback;
 
     // The one instance, made on the first call. While a construction throws,
     // it counts as not made and the next call tries again.
@@ -31,7 +33,8 @@ public:
     HHOOK Hook;
     HMENU SavedMenu;
 
-    static std::vector<ScreenModeCallback> ScreenModeCallbacks;
+    // ScreenModeCallbackList, which the scenes reach without GameMain.
+    static std::vector<ScreenModeCallback>& ScreenModeCallbacks;
 
 private:
     GameMain(const GameMain&) = delete;

@@ -5,6 +5,7 @@
 
 #include <d3dx9.h>
 
+#include "FailureGuard.h"
 #include "graphics/D3DLight.h"
 #include "graphics/D3DXToonShadedObject.h"
 #include "graphics/DirectX9.h"
@@ -239,8 +240,12 @@ LRESULT CALLBACK StageRoom::GetMsgHookProc(int code, WPARAM wParam, LPARAM lPara
     // (the about box, message boxes and open menus have windows of their own).
     if (code == HC_ACTION && wParam == PM_REMOVE && room != nullptr && !room->IsFinished &&
         message->hwnd == Settings().hWnd) {
-        if (message->message == WM_LBUTTONDOWN) room->OnLeftClick();
-        if (message->message == WM_RBUTTONDOWN) room->OnRightClick();
+        // A dialog that cannot be built or a think that cannot start goes to
+        // the message loop, never back through the system's frames.
+        FailureGuard::RunAndDefer([&] {
+            if (message->message == WM_LBUTTONDOWN) room->OnLeftClick();
+            if (message->message == WM_RBUTTONDOWN) room->OnRightClick();
+        });
     }
     return CallNextHookEx(StageRoomHook, code, wParam, lParam);
 }
