@@ -237,7 +237,9 @@ int GameMain::RunFrame() {
     } catch (...) {
         // The failure is shown by the message loop; the frame still ends as
         // every frame does, so that dead actors go and the loop keeps its
-        // pace instead of spinning on a failure that repeats.
+        // pace instead of spinning on a failure that repeats. Escape still
+        // ends the game, also while a scene cannot be built.
+        HandleEscape();
         EndFrame();
         throw;
     }
@@ -281,8 +283,12 @@ void GameMain::AdvanceScene() {
     }
 }
 
-void GameMain::HandleFunctionKeys() {
+void GameMain::HandleEscape() {
     if (TheInputSystem.GetTrigger(InputSystem::kButtonEscape)) SceneState = 6;
+}
+
+void GameMain::HandleFunctionKeys() {
+    HandleEscape();
     GlobalParameter& settings = Settings();
     if (TheInputSystem.GetTrigger(InputSystem::kButtonF11)) settings.IsPause = !settings.IsPause;
     if (TheInputSystem.GetTrigger(InputSystem::kButtonF12)) TheDirectX9.SaveScreen(kCapturePath);

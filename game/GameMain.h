@@ -51,6 +51,7 @@ private:
     void TearDown();
 
     void AdvanceScene();
+    void HandleEscape();
     void HandleFunctionKeys();
     void DrawFrame();
     // Sweep, statistics and the wait of every frame, also of one that threw.

@@ -68,7 +68,8 @@ EyeCatch::EyeCatch()
         LoadModels();
         MusicSlot = LoadMusic(kMusicPath);
     } catch (...) {
-        // Dead before it lived: the step tries again next frame.
+        // Dead before it lived: the failure is shown once and the step
+        // goes on to the introduction.
         ReleaseScene();
         Kill();
         throw;
@@ -192,4 +193,6 @@ int EyeCatch::Draw() {
     return 1;
 }
 
-int RunEyeCatchScene() { return SceneStep<EyeCatch>::Run(EyeCatchSceneState, CurrentEyeCatch); }
+int RunEyeCatchScene() {
+    return SceneStep<EyeCatch>::Run(EyeCatchSceneState, CurrentEyeCatch, SceneStep<EyeCatch>::kEndScene);
+}

@@ -57,7 +57,8 @@ Introduction::Introduction()
         Balloon->AddListener(OnBalloonClosed);
         MusicSlot = PlayMusic(kMusicPath, kEndlessLoops, 1.0f);
     } catch (...) {
-        // Dead before it lived: the step tries again next frame.
+        // Dead before it lived: the failure is shown once and the step
+        // goes on to the match.
         ReleaseScene();
         Kill();
         throw;
@@ -139,5 +140,6 @@ bool Introduction::OnBalloonClosed(int) {
 }
 
 int RunIntroductionScene() {
-    return SceneStep<Introduction>::Run(IntroductionSceneState, CurrentIntroduction);
+    return SceneStep<Introduction>::Run(IntroductionSceneState, CurrentIntroduction,
+                                        SceneStep<Introduction>::kEndScene);
 }
