@@ -17,7 +17,7 @@
 #include "match/PromotionWindow.h"
 #include "match/UndoWindow.h"
 #include "scenes/Fade.h"
-#include "scenes/SceneStep.h"
+#include "scenes/SceneLifetime.h"
 #include "scenes/SceneView.h"
 #include "sound/Sound.h"
 #include "system/DebugStream.h"
@@ -467,7 +467,8 @@ void StageRoom::ReportPosition(const char* event, const ShogiMove* move) const {
 // A match that cannot be made is shown once; the sequence then goes back to
 // the title instead of trying again every frame.
 int RunStageRoomScene() {
-    return SceneStep<StageRoom>::Run(StageRoomSceneState, CurrentStageRoom, SceneStep<StageRoom>::kEndScene);
+    return SceneLifetime<StageRoom>::Run(StageRoomSceneState, CurrentStageRoom,
+                                         SceneLifetime<StageRoom>::kEndScene);
 }
 
 // --- drawing -------------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include "graphics/D3DXToonShadedObject.h"
 #include "graphics/DirectX9.h"
 #include "scenes/Fade.h"
-#include "scenes/SceneStep.h"
+#include "scenes/SceneLifetime.h"
 #include "scenes/SceneView.h"
 #include "sound/Sound.h"
 
@@ -194,5 +194,6 @@ int EyeCatch::Draw() {
 }
 
 int RunEyeCatchScene() {
-    return SceneStep<EyeCatch>::Run(EyeCatchSceneState, CurrentEyeCatch, SceneStep<EyeCatch>::kEndScene);
+    return SceneLifetime<EyeCatch>::Run(EyeCatchSceneState, CurrentEyeCatch,
+                                        SceneLifetime<EyeCatch>::kEndScene);
 }

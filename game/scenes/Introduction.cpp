@@ -8,7 +8,7 @@
 #include "graphics/DirectX9.h"
 #include "scenes/Fade.h"
 #include "scenes/Fukidasi.h"
-#include "scenes/SceneStep.h"
+#include "scenes/SceneLifetime.h"
 #include "scenes/SceneView.h"
 #include "sound/Sound.h"
 
@@ -140,6 +140,6 @@ bool Introduction::OnBalloonClosed(int) {
 }
 
 int RunIntroductionScene() {
-    return SceneStep<Introduction>::Run(IntroductionSceneState, CurrentIntroduction,
-                                        SceneStep<Introduction>::kEndScene);
+    return SceneLifetime<Introduction>::Run(IntroductionSceneState, CurrentIntroduction,
+                                            SceneLifetime<Introduction>::kEndScene);
 }
