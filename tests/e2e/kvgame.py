@@ -15,7 +15,9 @@ marks, the files it keeps) and always ends it:
 Positions given to click() and the boxes of crop() are in the game's 640 x 480
 virtual screen, mapped through the client area's place and width (the game
 scales both axes by the width). Every wait polls for "Error", "注意" and
-"警告" message boxes and fails at once with their text (GameFailure).
+"警告" message boxes and fails at once with their text (GameFailure); a
+test that expects one waits for it and answers it (answer_failure). A test
+damages the data of its own copy of the run directory with damage().
 
 The environment is the one of scripts/test (scripts/lib/wine-env.sh):
 DISPLAY and WINEPREFIX must be set; KV_GAME_DIR names the run directory and
