@@ -26,7 +26,7 @@ unsigned int FrameCounter = 0;
 CharacterBase* CharacterSystemRoot = nullptr;
 unsigned char IsMenuOpen = 0;
 
-std::vector<GameMain::ScreenModeCallback> GameMain::ScreenModeCallbacks;
+std::vector<GameMain::ScreenModeCallback>& GameMain::ScreenModeCallbacks = ScreenModeCallbackList;
 
 namespace {
 
@@ -172,7 +172,7 @@ void GameMain::StartDevice() {
                      settings.IsWindowed != 0, false);
     TheDebugTextOverlay.CreateFonts(settings.ScreenWidth, settings.ScreenHeight);
     fontsMade_ = true;
-    if (!settings.IsWindowed) HideMenuBar(settings.hWnd);
+    if (!settings.IsWindowed) HideMenuBar();
     CharacterSystemRoot = new CharacterBase;
 }
 
@@ -221,7 +221,7 @@ void GameMain::TearDown() {
     if (fontsMade_) TheDebugTextOverlay.ReleaseFonts();
     fontsMade_ = false;
     TheDirectX9.Release();
-    if (SavedMenu != nullptr) ShowMenuBar(settings.hWnd);
+    ShowMenuBar();
 }
 
 int GameMain::RunFrame() {
@@ -240,7 +240,9 @@ int GameMain::RunFrame() {
     } catch (...) {
         // The failure is shown by the message loop; the frame still ends as
         // every frame does, so that dead actors go and the loop keeps its
-        // pace instead of spinning on a failure that repeats.
+        // pace instead of spinning on a failure that repeats. Escape still
+        // ends the game, also while a scene cannot be built.
+        HandleEscape();
         EndFrame();
         throw;
     }
@@ -284,8 +286,12 @@ void GameMain::AdvanceScene() {
     }
 }
 
-void GameMain::HandleFunctionKeys() {
+void GameMain::HandleEscape() {
     if (TheInputSystem.GetTrigger(InputSystem::kButtonEscape)) SceneState = 6;
+}
+
+void GameMain::HandleFunctionKeys() {
+    HandleEscape();
     GlobalParameter& settings = Settings();
     if (TheInputSystem.GetTrigger(InputSystem::kButtonF11)) settings.IsPause = !settings.IsPause;
     if (TheInputSystem.GetTrigger(InputSystem::kButtonF12)) TheDirectX9.SaveScreen(kCapturePath);
@@ -315,19 +321,19 @@ LRESULT CALLBACK GameMain::GetMsgHookProc(int code, WPARAM wParam, LPARAM lParam
         const MSG& message = *reinterpret_cast<const MSG*>(lParam);
         bool isAltEnter = message.message == WM_SYSKEYDOWN && message.wParam == VK_RETURN;
         if (isAltEnter && (message.lParam & kKeyWasDown) == 0) {
-            FailureGuard::RunAndDefer([&] { game->OnAltEnter(message.hwnd); });
+            FailureGuard::RunAndDefer([&] { game->OnAltEnter(); });
             return 0;
         }
         FailureGuard::RunAndDefer([&] {
             switch (message.message) {
             case WM_MOUSEMOVE:
-                game->OnMouseMove(message.hwnd, message.lParam);
+                game->OnMouseMove(message.lParam);
                 break;
             case WM_COMMAND:
                 game->OnCommand(LOWORD(message.wParam));
                 break;
             case kMenuSelectRelay:
-                game->OnMenuSelect(message.hwnd, message.wParam, message.lParam);
+                game->OnMenuSelect(message.wParam, message.lParam);
                 break;
             default:
                 break;
@@ -337,13 +343,13 @@ LRESULT CALLBACK GameMain::GetMsgHookProc(int code, WPARAM wParam, LPARAM lParam
     return CallNextHookEx(game != nullptr ? game->Hook : nullptr, code, wParam, lParam);
 }
 
-void GameMain::OnMouseMove(HWND window, LPARAM lParam) {
+void GameMain::OnMouseMove(LPARAM lParam) {
     if (Settings().IsWindowed) return;
     int y = static_cast<short>(HIWORD(lParam));
     if (y < GetSystemMetrics(SM_CYMENU)) {
-        ShowMenuBar(window);
+        ShowMenuBar();
     } else if (SavedMenu == nullptr && !IsMenuOpen) {
-        HideMenuBar(window);
+        HideMenuBar();
     }
 }
 
@@ -369,21 +375,21 @@ void GameMain::OnCommand(int id) {
     TheDebugTextOverlay.CreateFonts(settings.ScreenWidth, settings.ScreenHeight);
 }
 
-void GameMain::OnMenuSelect(HWND window, WPARAM wParam, LPARAM lParam) {
+void GameMain::OnMenuSelect(WPARAM wParam, LPARAM lParam) {
     IsMenuOpen = !(HIWORD(wParam) == 0xFFFF && lParam == 0);
-    HMENU menu = GetMenu(window);
+    HMENU menu = GetMenu(Settings().hWnd);
     if (menu != nullptr) UpdateCheckMarks(menu);
 }
 
-void GameMain::OnAltEnter(HWND window) {
+void GameMain::OnAltEnter() {
     GlobalParameter& settings = Settings();
     bool windowed = settings.IsWindowed == 0;
     ChangeScreenMode(settings.ScreenWidth, settings.ScreenHeight, windowed, settings.IsWaitVSYNC != 0);
     settings.IsWindowed = windowed ? 1 : 0;
     if (windowed) {
-        ShowMenuBar(window);
+        ShowMenuBar();
     } else {
-        HideMenuBar(window);
+        HideMenuBar();
     }
 }
 
@@ -394,14 +400,18 @@ void GameMain::ChangeScreenMode(int width, int height, bool windowed, bool vsync
     if (windowed) ShapeWindow(Settings().hWnd, width, height, true, SWP_FRAMECHANGED);
 }
 
-void GameMain::ShowMenuBar(HWND window) {
+// The bar is always the game window's: the hook also sees the messages of
+// the thread's other windows (the about box, the failure boxes), which must
+// neither take it nor hide it.
+void GameMain::ShowMenuBar() {
     if (SavedMenu == nullptr) return;
-    SetMenu(window, SavedMenu);
+    SetMenu(Settings().hWnd, SavedMenu);
     SavedMenu = nullptr;
 }
 
-void GameMain::HideMenuBar(HWND window) {
+void GameMain::HideMenuBar() {
     if (SavedMenu != nullptr) return;
+    HWND window = Settings().hWnd;
     SavedMenu = GetMenu(window);
     SetMenu(window, nullptr);
 }

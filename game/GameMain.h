@@ -5,11 +5,13 @@
 #include <vector>
 #include <windows.h>
 
+#include "ScreenModeCallbacks.h"
+
 class CharacterBase;
 
 class GameMain {
 public:
-    typedef void (*ScreenModeCallback)(int);
+    typedef ::ScreenModeCallback ScreenModeCallback;
 
     // The one instance, made on the first call. While a construction throws,
     // it counts as not made and the next call tries again.
@@ -31,7 +33,8 @@ public:
     HHOOK Hook;
     HMENU SavedMenu;
 
-    static std::vector<ScreenModeCallback> ScreenModeCallbacks;
+    // ScreenModeCallbackList, which the scenes reach without GameMain.
+    static std::vector<ScreenModeCallback>& ScreenModeCallbacks;
 
 private:
     GameMain(const GameMain&) = delete;
@@ -48,19 +51,20 @@ private:
     void TearDown();
 
     void AdvanceScene();
+    void HandleEscape();
     void HandleFunctionKeys();
     void DrawFrame();
     // Sweep, statistics and the wait of every frame, also of one that threw.
     void EndFrame();
 
     // Menu bar and screen-mode handling of the hook.
-    void OnMouseMove(HWND window, LPARAM lParam);
+    void OnMouseMove(LPARAM lParam);
     void OnCommand(int id);
-    void OnMenuSelect(HWND window, WPARAM wParam, LPARAM lParam);
-    void OnAltEnter(HWND window);
+    void OnMenuSelect(WPARAM wParam, LPARAM lParam);
+    void OnAltEnter();
     void ChangeScreenMode(int width, int height, bool windowed, bool vsync);
-    void ShowMenuBar(HWND window);
-    void HideMenuBar(HWND window);
+    void ShowMenuBar();
+    void HideMenuBar();
 
     bool configReadable_;
     bool timerStarted_;

@@ -8,7 +8,6 @@ namespace {
 
 constexpr DWORD kInactiveSleepMs = 10;
 
-int FailedGameMainAttempts = 0;
 MessageLoop::GameSource Source = GameMain::GetInstance;
 
 // Takes and dispatches one message; false when none was waiting. Sets quit
@@ -38,20 +37,14 @@ namespace MessageLoop {
 GameSource SetGameSource(GameSource source) {
     GameSource previous = Source;
     Source = source != nullptr ? source : GameMain::GetInstance;
-    FailedGameMainAttempts = 0;
     return previous;
 }
 
 }  // namespace MessageLoop
 
 void RunIdleTurn() {
-    if (FailedGameMainAttempts >= kMaxGameMainAttempts) return;
     GameMain* game = nullptr;
-    if (!FailureGuard::RunAndShow([&] { game = Source(); })) {
-        if (++FailedGameMainAttempts >= kMaxGameMainAttempts) PostQuitMessage(0);
-        return;
-    }
-    FailedGameMainAttempts = 0;
+    if (!FailureGuard::RunAndShow([&] { game = Source(); })) return;
     FailureGuard::RunAndShow([&] { game->RunFrame(); });
 }
 

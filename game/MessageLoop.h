@@ -5,13 +5,10 @@
 // loop goes on.
 #include <windows.h>
 
-// Construction failures in a row after which the program gives up instead
-// of trying, and asking, again on every idle turn for ever.
-inline constexpr int kMaxGameMainAttempts = 3;
-
-// One idle turn: makes GameMain when it is not made yet and runs a frame.
-// After kMaxGameMainAttempts failed constructions in a row it asks the loop
-// to end (WM_QUIT) and does nothing more.
+// One idle turn: makes GameMain when it is not made yet and runs a frame. A
+// construction that fails is shown and tried again on the next idle turn,
+// for as long as it fails: a failure may pass (another program held the
+// device), and the suppress question silences the boxes meanwhile.
 void RunIdleTurn();
 
 // Runs until WM_QUIT; returns its exit code.
@@ -22,8 +19,8 @@ class GameMain;
 namespace MessageLoop {
 
 // Where the idle turn gets the application object: GameMain::GetInstance
-// unless a test puts its own; null restores it. Also starts the count of
-// failed constructions over. Returns the previous function.
+// unless a test puts its own; null restores it. Returns the previous
+// function.
 typedef GameMain* (*GameSource)();
 GameSource SetGameSource(GameSource source);
 

@@ -1,6 +1,11 @@
 #pragma once
 // The WH_GETMESSAGE hook that one widget family shares: the family's first
 // object installs it on the game thread and its last removes it.
+//
+// The hooks run inside the system's frames, where nothing may be thrown.
+// They need no catch of their own: they only read the cursor and set the
+// widgets' flags, which cannot fail, and leave the listeners (a button's
+// click) to the widgets' updates, which run inside the frame's guard.
 #include <algorithm>
 #include <vector>
 #include <windows.h>

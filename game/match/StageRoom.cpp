@@ -5,6 +5,7 @@
 #include <d3dx9.h>
 
 #include "AssetPaths.h"
+#include "FailureGuard.h"
 #include "graphics/D3DLight.h"
 #include "graphics/D3DXToonShadedObject.h"
 #include "graphics/DirectX9.h"
@@ -17,7 +18,7 @@
 #include "match/StageRoomDrawing.h"
 #include "match/UndoWindow.h"
 #include "scenes/Fade.h"
-#include "scenes/SceneStep.h"
+#include "scenes/SceneLifetime.h"
 #include "scenes/SceneView.h"
 #include "sound/Sound.h"
 #include "system/DebugStream.h"
@@ -229,8 +230,12 @@ LRESULT CALLBACK StageRoom::GetMsgHookProc(int code, WPARAM wParam, LPARAM lPara
     // (the about box, message boxes and open menus have windows of their own).
     if (code == HC_ACTION && wParam == PM_REMOVE && room != nullptr && !room->IsFinished &&
         message->hwnd == Settings().hWnd) {
-        if (message->message == WM_LBUTTONDOWN) room->OnLeftClick();
-        if (message->message == WM_RBUTTONDOWN) room->OnRightClick();
+        // A dialog that cannot be built or a think that cannot start goes to
+        // the message loop, never back through the system's frames.
+        FailureGuard::RunAndDefer([&] {
+            if (message->message == WM_LBUTTONDOWN) room->OnLeftClick();
+            if (message->message == WM_RBUTTONDOWN) room->OnRightClick();
+        });
     }
     return CallNextHookEx(StageRoomHook, code, wParam, lParam);
 }
@@ -458,7 +463,8 @@ void StageRoom::ReportPosition(const char* event, const ShogiMove* move) const {
 // A match that cannot be made is shown once; the sequence then goes back to
 // the title instead of trying again every frame.
 int RunStageRoomScene() {
-    return SceneStep<StageRoom>::Run(StageRoomSceneState, CurrentStageRoom, SceneStep<StageRoom>::kEndScene);
+    return SceneLifetime<StageRoom>::Run(StageRoomSceneState, CurrentStageRoom,
+                                         SceneLifetime<StageRoom>::kEndScene);
 }
 
 // --- drawing -------------------------------------------------------------------

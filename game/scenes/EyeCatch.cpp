@@ -8,7 +8,7 @@
 #include "graphics/D3DXToonShadedObject.h"
 #include "graphics/DirectX9.h"
 #include "scenes/Fade.h"
-#include "scenes/SceneStep.h"
+#include "scenes/SceneLifetime.h"
 #include "scenes/SceneView.h"
 #include "sound/Sound.h"
 
@@ -69,7 +69,8 @@ EyeCatch::EyeCatch()
         LoadModels();
         MusicSlot = LoadMusic(kMusicPath);
     } catch (...) {
-        // Dead before it lived: the step tries again next frame.
+        // Dead before it lived: the failure is shown once and the step
+        // goes on to the introduction.
         ReleaseScene();
         Kill();
         throw;
@@ -193,4 +194,7 @@ int EyeCatch::Draw() {
     return 1;
 }
 
-int RunEyeCatchScene() { return SceneStep<EyeCatch>::Run(EyeCatchSceneState, CurrentEyeCatch); }
+int RunEyeCatchScene() {
+    return SceneLifetime<EyeCatch>::Run(EyeCatchSceneState, CurrentEyeCatch,
+                                        SceneLifetime<EyeCatch>::kEndScene);
+}

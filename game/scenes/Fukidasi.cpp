@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "GameMain.h"
+#include "FailureGuard.h"
+#include "ScreenModeCallbacks.h"
 #include "graphics/D3DFont.h"
 #include "graphics/DirectX9.h"
 #include "scenes/IntroductionScript.h"
@@ -57,10 +58,10 @@ uint32_t BackBufferWidth() {
 // destructor deletes the actors that are left: a balloon therefore keeps its
 // entry in the list itself and never asks for the application object, which
 // may be half torn down (or, in the tests, not there at all).
-void RegisterDeviceReset() { GameMain::ScreenModeCallbacks.push_back(Fukidasi::OnDeviceReset); }
+void RegisterDeviceReset() { ScreenModeCallbackList.push_back(Fukidasi::OnDeviceReset); }
 
 void UnregisterDeviceReset() {
-    std::vector<GameMain::ScreenModeCallback>& callbacks = GameMain::ScreenModeCallbacks;
+    std::vector<ScreenModeCallback>& callbacks = ScreenModeCallbackList;
     auto it = std::find(callbacks.begin(), callbacks.end(), Fukidasi::OnDeviceReset);
     if (it != callbacks.end()) callbacks.erase(it);
 }
@@ -118,13 +119,17 @@ int Fukidasi::OnMouseMessage(UINT message, WPARAM, LPARAM) {
     return 1;
 }
 
+// A listener's failure goes to the message loop, never back through the
+// system's frames.
 LRESULT CALLBACK Fukidasi::GetMsgHookProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION) {
         const MSG& message = *reinterpret_cast<const MSG*>(lParam);
-        // By index: a listener may end a balloon (or make one) meanwhile.
-        for (size_t i = 0; i < FukidasiList.size(); ++i) {
-            FukidasiList[i]->OnMouseMessage(message.message, message.wParam, message.lParam);
-        }
+        FailureGuard::RunAndDefer([&] {
+            // By index: a listener may end a balloon (or make one) meanwhile.
+            for (size_t i = 0; i < FukidasiList.size(); ++i) {
+                FukidasiList[i]->OnMouseMessage(message.message, message.wParam, message.lParam);
+            }
+        });
     }
     if (FukidasiList.empty()) return 0;
     return CallNextHookEx(Hook, code, wParam, lParam);

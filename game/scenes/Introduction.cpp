@@ -9,7 +9,7 @@
 #include "graphics/DirectX9.h"
 #include "scenes/Fade.h"
 #include "scenes/Fukidasi.h"
-#include "scenes/SceneStep.h"
+#include "scenes/SceneLifetime.h"
 #include "scenes/SceneView.h"
 #include "sound/Sound.h"
 
@@ -58,7 +58,8 @@ Introduction::Introduction()
         Balloon->AddListener(OnBalloonClosed);
         MusicSlot = PlayMusic(kMusicPath, kEndlessLoops, 1.0f);
     } catch (...) {
-        // Dead before it lived: the step tries again next frame.
+        // Dead before it lived: the failure is shown once and the step
+        // goes on to the match.
         ReleaseScene();
         Kill();
         throw;
@@ -140,5 +141,6 @@ bool Introduction::OnBalloonClosed(int) {
 }
 
 int RunIntroductionScene() {
-    return SceneStep<Introduction>::Run(IntroductionSceneState, CurrentIntroduction);
+    return SceneLifetime<Introduction>::Run(IntroductionSceneState, CurrentIntroduction,
+                                            SceneLifetime<Introduction>::kEndScene);
 }

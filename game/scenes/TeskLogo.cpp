@@ -29,7 +29,7 @@ TeskLogo::TeskLogo() {
         TheDirectX9.CreateTexture(kLogoPath, &Texture);
     } catch (...) {
         // Dead before it lived: the actor list lets it go without a warning,
-        // and the step tries again next frame.
+        // and the step goes on to the title.
         Kill();
         throw;
     }
@@ -76,9 +76,15 @@ bool TeskLogo::OnFinished(int result) {
     return true;
 }
 
+// A logo that cannot be shown is reported once; the title follows.
 bool RunTeskLogoScene() {
     if (TeskLogoSceneState == 0) {
-        new TeskLogo;
+        try {
+            new TeskLogo;
+        } catch (...) {
+            TeskLogoSceneState = 2;
+            throw;
+        }
         TeskLogoSceneState = 1;
         return true;
     }

@@ -9,7 +9,7 @@
 #include "graphics/ScreenVertex.h"
 #include "scenes/Fade.h"
 #include "scenes/OptionWindow.h"
-#include "scenes/SceneStep.h"
+#include "scenes/SceneLifetime.h"
 #include "scenes/SceneView.h"
 #include "sound/Sound.h"
 #include "system/Rand.h"
@@ -248,5 +248,5 @@ int RunTitleScene() {
         CurrentTitle->Kill();
         return 6;
     }
-    return SceneStep<Title>::Run(TitleState, CurrentTitle);
+    return SceneLifetime<Title>::Run(TitleState, CurrentTitle);
 }

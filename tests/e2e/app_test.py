@@ -327,6 +327,60 @@ def full_screen_switch():
         check(game.config()["Graphics Setting"]["IsWindowed"] == "0", "full screen was not kept")
 
 
+def open_about_box(game):
+    game.activate()
+    game.key("alt+slash")
+    return game.wait_for(lambda: about_boxes(game), 10, "the about box")[0]
+
+
+def close_about_box(game):
+    # A screen-mode change may have put the game's window in front of it.
+    game.probe.activate(about_boxes(game)[0]["hwnd"])
+    game.keys("Escape")
+    game.wait_for(lambda: not about_boxes(game), 10, "the about box to close")
+
+
+def menu_bar_with_the_about_box():
+    """The menu bar belongs to the game's window whatever window the pointer
+    or the keys are in: in full screen the about box's own top strip does
+    not take it, and Alt+Enter pressed in the box leaves it on the window."""
+    with Game(config="[Graphics Setting]\nScreenWidth=1024\nScreenHeight=768\nIsWindowed=0\n") as game:
+        game.start()
+        game.wait_image(lambda im: logo_visible(game, im), 20, "the logo")
+        game.move_to_screen(500, 400)
+        game.wait_for(lambda: game.refresh()["menu"] == 0, 5, "the menu bar hidden in full screen")
+        box = open_about_box(game)
+        x, y, w, _ = box["client"]
+        game.move_to_screen(x + w // 2, y + 2)
+        time.sleep(1.0)
+        box = about_boxes(game)[0]
+        check(box["menu"] == 0, "the about box took the game's menu bar")
+        close_about_box(game)
+        # The bar still comes and goes at the top of the screen.
+        for pointer_y, shown in ((2, 1), (400, 0), (2, 1)):
+            game.move_to_screen(500, pointer_y)
+            game.wait_for(lambda: game.refresh()["menu"] == shown, 5,
+                          f"the menu bar {'shown' if shown else 'hidden'} with the pointer at y {pointer_y}")
+        # Alt+Enter in the box: windowed with the bar, full screen without.
+        for windowed in (True, False):
+            game.move_to_screen(500, 400)
+            box = open_about_box(game)
+            game.probe.activate(box["hwnd"])
+            game.key("alt+Return", hold=0.3)
+            game.wait_for(lambda: (game.refresh()["style"] & WS_POPUP == 0) == windowed, 10,
+                          f"Alt+Enter in the about box to switch to {'windowed' if windowed else 'full screen'}")
+            time.sleep(0.5)
+            check(about_boxes(game)[0]["menu"] == 0, "the about box took the game's menu bar")
+            close_about_box(game)
+            game.move_to_screen(500, 400)
+            time.sleep(0.5)
+            check(game.refresh()["menu"] == (1 if windowed else 0),
+                  f"menu bar {game.window['menu']} after Alt+Enter in the about box")
+        game.move_to_screen(500, 2)
+        game.wait_for(lambda: game.refresh()["menu"] == 1, 5, "the menu bar at the top")
+        quit_with_escape(game)
+
+
 BROKEN_CONFIGS = [
     ("garbage", b"\x00\xff\x1a[[[\r\n=\r\n[Graphics Setting\r\nFPS\r\n\x82\xa0=\x82\xa0\r\n"
                 b"[Graphics Setting]\r\nScreenWidth=\x1a\x00\r\n" + bytes(range(256))),
@@ -351,7 +405,7 @@ def broken_config():
 CASES = {f.__name__: f for f in (window_and_menu, logo_fades, second_instance, escape_writes_config,
                                  menu_commands, screenshot, about_box, broken_config,
                                  full_screen_switch, unreadable_config_kept, pause_key,
-                                 escape_after_stall)}
+                                 escape_after_stall, menu_bar_with_the_about_box)}
 
 if __name__ == "__main__":
     kvgame.run_case(CASES)

@@ -78,19 +78,10 @@ def to_introduction(game):
 
 
 def with_script(game, lines):
-    """The run directory's data with data/scripts holding only this script
-    (Shift-JIS, CRLF); lines=None leaves no script at all."""
-    data = game.path("data")
-    source = os.path.realpath(data)
-    os.unlink(data)
-    os.mkdir(data)
-    for name in os.listdir(source):
-        if name != "scripts":
-            os.symlink(os.path.join(source, name), os.path.join(data, name))
-    os.mkdir(os.path.join(data, "scripts"))
-    if lines is not None:
-        with open(os.path.join(data, "scripts", "start.txt"), "wb") as f:
-            f.write("\r\n".join(lines).encode("cp932") + b"\r\n")
+    """The run directory's data with this script (Shift-JIS, CRLF) in
+    data/scripts; lines=None leaves no script at all."""
+    game.damage("data/scripts/start.txt",
+                lambda _: None if lines is None else "\r\n".join(lines).encode("cp932") + b"\r\n")
 
 
 def remarks_of(lines):

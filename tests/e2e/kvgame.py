@@ -15,7 +15,9 @@ marks, the files it keeps) and always ends it:
 Positions given to click() and the boxes of crop() are in the game's 640 x 480
 virtual screen, mapped through the client area's place and width (the game
 scales both axes by the width). Every wait polls for "Error", "注意" and
-"警告" message boxes and fails at once with their text (GameFailure).
+"警告" message boxes and fails at once with their text (GameFailure); a
+test that expects one waits for it and answers it (answer_failure). A test
+damages the data of its own copy of the run directory with damage().
 
 The environment is the one of scripts/test (scripts/lib/wine-env.sh):
 DISPLAY and WINEPREFIX must be set; KV_GAME_DIR names the run directory and
@@ -177,6 +179,40 @@ class Game:
     def path(self, name):
         return os.path.join(self.dir, name)
 
+    def own_file(self, relative):
+        """A file below the run directory (e.g. "data/graphics/window.tga")
+        that this run may change or remove: every linked folder on its way
+        becomes a folder of its own whose other entries stay linked, and the
+        file itself is no longer a link. Returns its path and what it held
+        (None when there was no such file)."""
+        parts = relative.split("/")
+        folder = self.dir
+        for part in parts[:-1]:
+            folder = os.path.join(folder, part)
+            if os.path.islink(folder):
+                source = os.path.realpath(folder)
+                os.unlink(folder)
+                os.mkdir(folder)
+                for name in os.listdir(source):
+                    os.symlink(os.path.join(source, name), os.path.join(folder, name))
+        path = os.path.join(folder, parts[-1])
+        content = None
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                content = f.read()
+        if os.path.lexists(path):
+            os.unlink(path)
+        return path, content
+
+    def damage(self, relative, change):
+        """Replaces a file of the run directory with change(its bytes), or
+        removes it when that gives None."""
+        path, content = self.own_file(relative)
+        damaged = change(content)
+        if damaged is not None:
+            with open(path, "wb") as f:
+                f.write(damaged)
+
     def config(self):
         with open(self.path("config.txt"), "rb") as f:
             return parse_config(f.read().decode("cp932", "replace"))
@@ -272,33 +308,46 @@ class Game:
             raise GameFailure(f"the game showed a message box: {box_texts(boxes)}")
         return windows
 
-    def wait_box(self, caption, timeout):
-        """Waits for a message box with the caption, one that the test expects
-        (a failure box with another caption still fails at once); returns
-        it."""
+    def wait_box(self, caption, timeout, text=None):
+        """Waits for a message box of this caption that a test expects,
+        optionally holding the text, and returns it. A box of another caption
+        still fails at once, and so does the game ending meanwhile."""
         deadline = time.monotonic() + timeout
         while True:
             boxes = failure_boxes(self.probe.windows())
             others = [b for b in boxes if b["title"] != caption]
             if others:
                 raise GameFailure(f"the game showed a message box: {box_texts(others)}")
-            expected = [b for b in boxes if b["title"] == caption]
+            expected = [b for b in boxes if text is None or text in b["texts"]]
             if expected:
                 return expected[0]
+            if not self.running():
+                raise GameFailure(f"the game ended (code {self.processes[0].returncode}) "
+                                  f"instead of showing the {caption!r} box")
             if time.monotonic() > deadline:
-                raise GameFailure(f"timed out after {timeout} s waiting for a {caption!r} box")
+                raise GameFailure(f"timed out after {timeout} s waiting for the {caption!r} box")
             time.sleep(0.2)
 
     def answer_box(self, box, key="Return", timeout=10):
-        """Answers a message box with a key, as a player would, and waits
-        until it has gone."""
+        """Answers a message box with a key, as a player would ("Return" for
+        OK, "y" or "n" for Yes or No), and waits until it has gone."""
         self.probe.activate(box["hwnd"])
         self.keys(key)
         deadline = time.monotonic() + timeout
         while any(w["hwnd"] == box["hwnd"] for w in self.probe.windows()):
             if time.monotonic() > deadline:
-                raise GameFailure(f"the {box['title']!r} box did not close")
+                raise GameFailure(f"the {box['title']!r} box did not close on {key}")
             time.sleep(0.2)
+
+    def answer_failure(self, timeout, text=None, suppress=False):
+        """Waits for the "Error" box, optionally holding the text; answers it
+        and the suppress question that follows (Yes when suppress). Returns
+        the failure's texts."""
+        error = self.wait_box("Error", timeout, text)
+        self.answer_box(error, "Return")
+        question = self.wait_box("注意", 10)
+        self.answer_box(question, "y" if suppress else "n")
+        return error["texts"]
 
     def wait_for(self, condition, timeout, what, interval=0.1):
         """Polls the condition until it gives a true value, which is returned;

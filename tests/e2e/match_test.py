@@ -7,12 +7,15 @@ proposes the player's moves, so that whole games can be played by clicks.
     match_test.py CASE      (environment as for the other end-to-end tests)
 """
 
+import io
 import math
 import os
 import re
 import subprocess
 import sys
 import time
+
+from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kvgame  # noqa: E402
@@ -510,6 +513,34 @@ def exit_while_thinking():
         check("Shogi Setting" in game.config(), "config.txt lost its settings")
 
 
+def without_alpha(tga):
+    """The TGA picture saved again with 24 bits a pixel."""
+    out = io.BytesIO()
+    Image.open(io.BytesIO(tga)).convert("RGB").save(out, format="TGA")
+    return out.getvalue()
+
+
+def undo_question_not_built():
+    """The window picture saved without its alpha channel: the match loads
+    it, but the undo question, whose window needs the alpha, cannot be
+    built. The failure is shown once, and the match goes on."""
+    with Game(config=config()) as game:
+        game.damage("data/graphics/window.tga", without_alpha)
+        match, _ = start_match(game)
+        play_move(match, (60, 51, 0))
+        reply = match.wait_event(("reply",), 15, "the engine's reply")
+        time.sleep(0.5)
+        match.click(cell_point(4, 4), button=3)
+        texts = game.answer_failure(15)
+        check(any("GUI_Window" in t for t in texts), f"the failure box said {texts}")
+        time.sleep(2.0)
+        game.check_boxes()
+        game.activate()
+        played = play_move(match, pawn_pushes(reply)[0])
+        check(played.ply == 3, f"ply {played.ply} after the move that followed the failure")
+        match.wait_event(("reply",), 15, "the engine's reply after the failure")
+
+
 def hint_mode():
     """Hint mode from level 5: the figure stands on the destination of every
     book move of the start, and on no other empty cell of those rows."""
@@ -548,7 +579,7 @@ def figure_measure(match, image, cell):
 
 
 CASES = {f.__name__: f for f in (hint_mode, scripted_game, bare_king_won, player_second, screen_mode_change,
-                                 clicks_in_other_windows, exit_while_thinking)}
+                                 clicks_in_other_windows, exit_while_thinking, undo_question_not_built)}
 
 if __name__ == "__main__":
     kvgame.run_case(CASES)

@@ -1,8 +1,12 @@
-// A frame whose actor throws still ends like every other frame: the dead
-// actors are swept and the frame keeps its 16.7 ms pace, so a failure that
-// repeats every frame does not spin the processor or pile up actors.
+// A frame whose actor or scene throws still ends like every other frame: the
+// dead actors are swept and the frame keeps its 16.7 ms pace, so a failure
+// that repeats every frame does not spin the processor or pile up actors; a
+// scene that cannot be built is reported once and the sequence goes on
+// (the title, with nowhere to go on to, tries again); Escape ends the game
+// whatever the scene.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <windows.h>
 
 #include "FailureGuard.h"
@@ -10,6 +14,7 @@
 #include "TempDir.h"
 #include "actors/CharacterSystem.h"
 #include "system/GlobalParameter.h"
+#include "system/InputSystem.h"
 
 namespace {
 
@@ -28,42 +33,108 @@ public:
     int Draw() override { return 1; }
 };
 
-TEST(GameMainFrame, AFrameThatThrowsStillSweepsAndKeepsThePace) {
-    TempDir dir;
-    char previousDir[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, previousDir);
-    WriteBytes(dir.File("config.txt"), "[Graphics Setting]\r\nScreenWidth=640\r\nScreenHeight=480\r\nIsWindowed=1\r\n");
-    SetCurrentDirectoryA(dir.File("").c_str());
-    HWND window = CreateWindowExW(0, L"STATIC", L"frame test", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+bool EscapeDown = false;
+
+BOOL FeedKeyboard(BYTE* keys) {
+    std::memset(keys, 0, 256);
+    if (EscapeDown) keys[VK_ESCAPE] = 0x80;
+    return TRUE;
+}
+UINT NoJoysticks() { return 0; }
+MMRESULT NoJoystick(UINT, JOYINFOEX*) { return JOYERR_UNPLUGGED; }
+MMRESULT NoJoystickCaps(UINT, JOYCAPSW*, UINT) { return JOYERR_UNPLUGGED; }
+const InputSystem::Platform kFeed = {FeedKeyboard, NoJoysticks, NoJoystick, NoJoystickCaps};
+
+// A GameMain in an empty run directory: no scene finds its data there.
+class GameMainFrame : public testing::Test {
+protected:
+    void SetUp() override {
+        GetCurrentDirectoryA(MAX_PATH, previousDir_);
+        WriteBytes(dir_.File("config.txt"),
+                   "[Graphics Setting]\r\nScreenWidth=640\r\nScreenHeight=480\r\nIsWindowed=1\r\n");
+        SetCurrentDirectoryA(dir_.File("").c_str());
+        window_ = CreateWindowExW(0, L"STATIC", L"frame test", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
                                   nullptr, GetModuleHandleW(nullptr), nullptr);
-    GlobalParameter::GetInstance()->hWnd = window;
-    {
-        GameMain game;
-        // A scene state without a scene: only the actors below run.
-        SceneState = 7;
-        Throwing* throwing = new Throwing;
-        Watched* watched = new Watched;
-        watched->Kill();
-        Deleted = false;
-        LARGE_INTEGER frequency, start, end;
-        QueryPerformanceFrequency(&frequency);
+        GlobalParameter::GetInstance()->hWnd = window_;
+        previousInput_ = InputSystem::SetPlatform(kFeed);
+        EscapeDown = false;
+    }
+    void TearDown() override {
+        InputSystem::SetPlatform(previousInput_);
+        SceneState = 0;
+        SetCurrentDirectoryA(previousDir_);
+        DestroyWindow(window_);
+    }
+
+    // Runs frames; the number of them that threw.
+    static int Frames(GameMain& game, int count) {
         int failures = 0;
-        // The pace counts from the frame before: the first one only sets it.
-        for (int frame = 0; frame < 6; ++frame) {
-            if (frame == 1) QueryPerformanceCounter(&start);
+        for (int frame = 0; frame < count; ++frame) {
             std::wstring message;
             if (!FailureGuard::Run([&] { game.RunFrame(); }, message)) ++failures;
         }
-        QueryPerformanceCounter(&end);
-        const double ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart;
-        EXPECT_EQ(6, failures);
-        EXPECT_TRUE(Deleted) << "the dead actor was not swept";
-        EXPECT_GE(ms, 5 * 15.0) << "the failing frames did not keep their pace";
-        throwing->Kill();
-        SceneState = 0;
+        return failures;
     }
-    SetCurrentDirectoryA(previousDir);
-    DestroyWindow(window);
+
+    TempDir dir_;
+    char previousDir_[MAX_PATH] = {};
+    HWND window_ = nullptr;
+    InputSystem::Platform previousInput_ = {};
+};
+
+TEST_F(GameMainFrame, AFrameThatThrowsStillSweepsAndKeepsThePace) {
+    GameMain game;
+    // A scene state without a scene: only the actors below run.
+    SceneState = 7;
+    Throwing* throwing = new Throwing;
+    Watched* watched = new Watched;
+    watched->Kill();
+    Deleted = false;
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    // The pace counts from the frame before: the first one only sets it.
+    int failures = Frames(game, 1);
+    QueryPerformanceCounter(&start);
+    failures += Frames(game, 5);
+    QueryPerformanceCounter(&end);
+    const double ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart;
+    EXPECT_EQ(6, failures);
+    EXPECT_TRUE(Deleted) << "the dead actor was not swept";
+    EXPECT_GE(ms, 5 * 15.0) << "the failing frames did not keep their pace";
+    throwing->Kill();
+}
+
+TEST_F(GameMainFrame, ASceneThatCannotBeBuiltIsReportedOnceAndTheSequenceGoesOn) {
+    struct Case {
+        int scene;
+        int failures;  // in the first two frames
+        int next;
+    };
+    const Case cases[] = {
+        {1, 1, 2},  // logo: on to the title
+        {2, 2, 2},  // title: tried again every frame
+        {3, 1, 4},  // eye-catch: on to the introduction
+        {4, 1, 5},  // introduction: on to the match
+    };
+    GameMain game;
+    for (const Case& c : cases) {
+        SceneState = c.scene;
+        EXPECT_EQ(c.failures, Frames(game, 2)) << "scene " << c.scene;
+        EXPECT_EQ(c.next, SceneState) << "scene " << c.scene;
+    }
+}
+
+TEST_F(GameMainFrame, EscapeEndsTheGameWhileASceneCannotBeBuilt) {
+    GameMain game;
+    for (int scene : {1, 2, 3, 4}) {
+        EscapeDown = false;
+        SceneState = 7;
+        Frames(game, 1);
+        SceneState = scene;
+        EscapeDown = true;
+        EXPECT_EQ(1, Frames(game, 1)) << "scene " << scene;
+        EXPECT_EQ(6, SceneState) << "scene " << scene;
+    }
 }
 
 }  // namespace

@@ -15,10 +15,11 @@
 namespace {
 
 std::vector<std::wstring> ErrorTexts;
+int Answer = IDNO;
 
 int RecordBox(HWND, const wchar_t* text, const wchar_t* caption, UINT) {
     if (std::wstring(caption) == L"Error") ErrorTexts.push_back(text);
-    return IDNO;
+    return Answer;
 }
 
 bool TakeQuit() {
@@ -38,28 +39,33 @@ protected:
     void SetUp() override {
         ErrorTexts.clear();
         Constructions = 0;
+        Answer = IDNO;
         previousBox_ = FailureGuard::SetMessageBoxFunction(RecordBox);
+        FailureGuard::SetSuppressed(false);
         while (TakeQuit()) {
         }
     }
     void TearDown() override {
         MessageLoop::SetGameSource(nullptr);
         FailureGuard::SetMessageBoxFunction(previousBox_);
+        FailureGuard::SetSuppressed(false);
     }
 
     FailureGuard::MessageBoxFunction previousBox_ = nullptr;
 };
 
-// Answering No to the suppress question must not lead to a box on every idle
-// turn for ever.
-TEST_F(MessageLoopTest, AGameMainThatKeepsFailingIsTriedThreeTimesThenTheProgramEnds) {
+// A failure may pass, so the program never gives up: every idle turn tries
+// again, and shows the failure until the player answers Yes to the suppress
+// question.
+TEST_F(MessageLoopTest, AGameMainThatKeepsFailingIsTriedOnEveryIdleTurnUntilTheBoxesAreSilenced) {
     MessageLoop::SetGameSource(FailingConstruction);
     for (int turn = 1; turn <= 6; ++turn) {
+        if (turn == 5) Answer = IDYES;
         RunIdleTurn();
-        EXPECT_EQ(turn >= kMaxGameMainAttempts, TakeQuit() || turn > kMaxGameMainAttempts) << turn;
+        EXPECT_FALSE(TakeQuit()) << turn;
+        EXPECT_EQ(turn, Constructions);
+        EXPECT_EQ(static_cast<size_t>(turn < 5 ? turn : 5), ErrorTexts.size()) << turn;
     }
-    EXPECT_EQ(kMaxGameMainAttempts, Constructions);
-    ASSERT_EQ(static_cast<size_t>(kMaxGameMainAttempts), ErrorTexts.size());
     EXPECT_EQ(L"Failed GameMain::GameMain InitTimer", ErrorTexts[0]);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 #include <windows.h>
 
+#include "FailureGuard.h"
 #include "GameMain.h"
 #include "GraphicsTestSupport.h"
 #include "RunDirectory.h"
@@ -200,6 +201,29 @@ TEST(FukidasiTest, AnyLeftClickHidesEveryBalloonAndNotifiesZero) {
     Delete(hidden);
     Deliver(device.Window(), WM_LBUTTONDOWN);  // no balloon, no hook
     EXPECT_EQ(2u, Notified.size());
+}
+
+bool ThrowingListener(int) { throw L"Failed Listener"; }
+
+std::vector<std::wstring> ErrorTexts;
+int RecordBox(HWND, const wchar_t* text, const wchar_t* caption, UINT) {
+    if (std::wstring(caption) == L"Error") ErrorTexts.push_back(text);
+    return IDNO;
+}
+
+// The click reaches the listener inside the hook, in the system's frames:
+// its failure waits there for the message loop instead of unwinding.
+TEST(FukidasiTest, AListenerThatFailsOnAClickLeavesItsMessageForTheLoop) {
+    gfxtest::TestDevice device(640, 480);
+    Fukidasi* balloon = new Fukidasi;
+    balloon->AddListener(ThrowingListener);
+    Deliver(device.Window(), WM_LBUTTONDOWN);
+    Delete(balloon);
+    ErrorTexts.clear();
+    FailureGuard::MessageBoxFunction previous = FailureGuard::SetMessageBoxFunction(RecordBox);
+    EXPECT_TRUE(FailureGuard::ShowDeferred());
+    FailureGuard::SetMessageBoxFunction(previous);
+    EXPECT_EQ(std::vector<std::wstring>{L"Failed Listener"}, ErrorTexts);
 }
 
 // --- what a frame shows -------------------------------------------------------

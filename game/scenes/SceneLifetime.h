@@ -1,12 +1,13 @@
 #pragma once
-// The create/kill switch that a scene's step runs once a frame: in state 0
-// it makes the scene and goes to state 1; in state 2, the scene finished,
+// The lifetime of a scene object, which its step (SceneSteps.h) drives once
+// a frame through this switch: in state 0 it makes the scene and goes to
+// state 1; in state 2, the scene finished,
 // it kills the scene, forgets it, goes back to state 0 and reports 2; any
 // other state is the scene's own and is reported as it stands.
 #include <cstdint>
 
 template <class Scene>
-class SceneStep {
+class SceneLifetime {
 public:
     // What a throwing constructor leaves for the next frame; the failure
     // itself goes on to the caller either way.

@@ -1,0 +1,3 @@
+#include "ScreenModeCallbacks.h"
+
+std::vector<ScreenModeCallback> ScreenModeCallbackList;
