@@ -281,15 +281,16 @@ void StageRoom::SelectHandPiece(int32_t column, int32_t row) {
 }
 
 // The move is played by the next frame, once a promotion question has been
-// answered.
+// answered. The question is made first: when it cannot be made, nothing is
+// committed (not even the plain move) and the piece stays selected.
 void StageRoom::CommitMove(int32_t column, int32_t row, bool promotable) {
-    IsMoveCommitted = 1;
-    IsPromoteChosen = 0;
     if (promotable) {
         PromotionWindow* question = new PromotionWindow;
         question->AddListener(OnPromotionAnswer);
         IsPromotionWindowOpen = 1;
     }
+    IsMoveCommitted = 1;
+    IsPromoteChosen = 0;
     DestinationColumn = column;
     DestinationRow = row;
 }

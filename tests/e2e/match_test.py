@@ -541,6 +541,31 @@ def undo_question_not_built():
         match.wait_event(("reply",), 15, "the engine's reply after the failure")
 
 
+def promotion_question_not_built():
+    """The window picture without its alpha channel: the promotion question
+    cannot be built either. The failure is shown once, nothing is committed
+    (neither the promotion nor the plain move), and the match goes on."""
+    with Game(config=config(handicap=10, tern=1)) as game:
+        game.damage("data/graphics/window.tga", without_alpha)
+        match, _ = start_match(game)
+        match.wait_event(("reply",), 15, "the engine's first move")
+        play_move(match, (60, 51, 0))
+        reply = match.wait_event(("reply",), 15, "the engine's reply")
+        time.sleep(0.5)
+        # The bishop to 3c may promote: the question cannot be built.
+        match.click_cell(*square_cell(70))
+        match.click_cell(*square_cell(20))
+        texts = game.answer_failure(15)
+        check(any("GUI_Window" in t for t in texts), f"the failure box said {texts}")
+        check(match.quiet(2.0), f"a move was played without its question: {match.positions()[-1].move}")
+        game.check_boxes()
+        game.activate()
+        match.click(cell_point(4, 4), button=3)
+        time.sleep(0.5)
+        played = play_move(match, (56, 47, 0))
+        check(played.ply == reply.ply + 1, f"ply {played.ply} after the move that followed the failure")
+
+
 def hint_mode():
     """Hint mode from level 5: the figure stands on the destination of every
     book move of the start, and on no other empty cell of those rows."""
@@ -579,7 +604,8 @@ def figure_measure(match, image, cell):
 
 
 CASES = {f.__name__: f for f in (hint_mode, scripted_game, bare_king_won, player_second, screen_mode_change,
-                                 clicks_in_other_windows, exit_while_thinking, undo_question_not_built)}
+                                 clicks_in_other_windows, exit_while_thinking, undo_question_not_built,
+                                 promotion_question_not_built)}
 
 if __name__ == "__main__":
     kvgame.run_case(CASES)
