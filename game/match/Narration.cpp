@@ -46,6 +46,17 @@ const ScreenVertexTex kRightSlice[4] = {
     {640, 480, 0.4f, 1.0f, kOpaque, 0.8f, 1.0f},
 };
 
+// The columns of the texture that the slices sample, a texel of the filter's
+// reach and one more on either side; the rest of the texture is never seen,
+// so it is neither cleared nor drawn.
+constexpr LONG kSampleMargin = 2;
+RECT SampledColumns() {
+    const float first = kLeftSlice[0].u * Narration::kTextureSize;
+    const float last = kRightSlice[1].u * Narration::kTextureSize;
+    return {static_cast<LONG>(first) - kSampleMargin, 0, static_cast<LONG>(last) + 1 + kSampleMargin,
+            Narration::kTextureSize};
+}
+
 void ReleaseSurface(IDirect3DSurface9** surface) {
     if (*surface != nullptr) {
         (*surface)->Release();
@@ -139,7 +150,11 @@ void Narration::RenderInset() {
     device->GetDepthStencilSurface(&ownDepth);
     device->SetDepthStencilSurface(InsetDepthSurface);
     device->SetRenderTarget(0, RenderSurface);
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kInsetBackground, 1.0f, 0);
+    const RECT sampled = SampledColumns();
+    const D3DRECT cleared = {sampled.left, sampled.top, sampled.right, sampled.bottom};
+    device->Clear(1, &cleared, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kInsetBackground, 1.0f, 0);
+    device->SetScissorRect(&sampled);
+    TheDirectX9.SafeSetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     TheDirectX9.SafeSetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
@@ -153,6 +168,7 @@ void Narration::RenderInset() {
     PlaceDancer(RillaDancer, kRillaPlace, time);
     PlaceDancer(SobelinDancer, kSobelinPlace, time);
 
+    TheDirectX9.SafeSetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
     device->SetRenderTarget(0, BackBuffer);
     device->SetDepthStencilSurface(ownDepth);
     ReleaseSurface(&ownDepth);

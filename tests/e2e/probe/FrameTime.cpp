@@ -8,7 +8,10 @@
 // device runs its commands on a thread of its own, so each frame is also
 // timed until the renderer has drawn it ("frame until drawn").
 //
-//     kv_frame_time <logo|title|options|eyecatch|intro|match|won>
+//     kv_frame_time <logo|title|options|eyecatch|intro|match|won> [capture.bmp]
+//
+// With a file name, the picture of the 60th measured frame is saved there
+// (the game's own screenshot), so that two builds can be compared.
 //
 // Output, one line per figure:
 //     figure <scene> <width>x<height> <name> mean <ms> p95 <ms> max <ms>
@@ -42,6 +45,7 @@
 namespace {
 
 constexpr int kFrames = 180;
+constexpr int kCaptureFrame = 60;
 constexpr int32_t kFramePeriodMicroseconds = 16667;
 constexpr DWORD kTimeoutMs = 120000;
 // The match's fade-in is over by then.
@@ -356,6 +360,8 @@ int main(int argc, char** argv) {
         std::printf("usage: kv_frame_time logo|title|options|eyecatch|intro|match|won\n");
         return 1;
     }
+    std::wstring capture;
+    if (argc > 2) capture.assign(argv[2], argv[2] + std::strlen(argv[2]));
     if (!OpenProbeWindow(L"Kalvendo frame time", L"KALVENDO_FRAME_TIME", DropDebugText)) return 1;
     const DWORD start = GetTickCount();
     try {
@@ -374,6 +380,7 @@ int main(int argc, char** argv) {
             // The frame that takes the engine's reply holds the pause before
             // it is shown; it is counted apart from the frames of thinking.
             const bool wasThinking = CurrentStageRoom != nullptr && !CurrentStageRoom->IsPlayerTurn;
+            if (frame == kCaptureFrame && !capture.empty()) TheDirectX9.SaveScreen(capture.c_str());
             Figures frameFigures;
             MeasuredFrame(frameFigures, query);
             if (wasThinking && CurrentStageRoom->IsPlayerTurn) {
