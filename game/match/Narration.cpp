@@ -57,6 +57,15 @@ RECT SampledColumns() {
             Narration::kTextureSize};
 }
 
+// Between the slices' inner ends nothing is sampled either: the depth there
+// is cleared to the nearest value, so the models are not shaded there.
+D3DRECT UnsampledMiddle() {
+    const float left = kLeftSlice[1].u * Narration::kTextureSize;
+    const float right = kRightSlice[0].u * Narration::kTextureSize;
+    return {static_cast<LONG>(left) + 1 + kSampleMargin, 0, static_cast<LONG>(right) - kSampleMargin,
+            Narration::kTextureSize};
+}
+
 void ReleaseSurface(IDirect3DSurface9** surface) {
     if (*surface != nullptr) {
         (*surface)->Release();
@@ -151,8 +160,11 @@ void Narration::RenderInset() {
     device->SetDepthStencilSurface(InsetDepthSurface);
     device->SetRenderTarget(0, RenderSurface);
     const RECT sampled = SampledColumns();
-    const D3DRECT cleared = {sampled.left, sampled.top, sampled.right, sampled.bottom};
-    device->Clear(1, &cleared, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kInsetBackground, 1.0f, 0);
+    const D3DRECT middle = UnsampledMiddle();
+    const D3DRECT slices[2] = {{sampled.left, sampled.top, middle.x1, sampled.bottom},
+                               {middle.x2, sampled.top, sampled.right, sampled.bottom}};
+    device->Clear(2, slices, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kInsetBackground, 1.0f, 0);
+    device->Clear(1, &middle, D3DCLEAR_ZBUFFER, kInsetBackground, 0.0f, 0);
     device->SetScissorRect(&sampled);
     TheDirectX9.SafeSetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
     device->SetRenderState(D3DRS_ZENABLE, TRUE);

@@ -119,8 +119,9 @@ uint32_t TexturePixel(IDirect3DSurface9* target, int x, int y) {
     return pixel & 0x00FFFFFF;
 }
 
-// Only the columns the slices sample (u 0.2 to 0.8 of 1024) are rendered:
-// beyond them the texture keeps what it held, and the scissor goes off again.
+// Only the columns the slices sample (u 0.2 to 0.3875 and 0.6125 to 0.8 of
+// 1024) are rendered: elsewhere the texture keeps what it held, and the
+// scissor goes off again.
 TEST_F(MatchInsetTest, RendersOnlyTheColumnsItsSlicesSample) {
     Narration* inset = new Narration;
     IDirect3DDevice9* device = DirectX9::GetDevice();
@@ -132,7 +133,8 @@ TEST_F(MatchInsetTest, RendersOnlyTheColumnsItsSlicesSample) {
     const struct {
         int x;
         bool drawn;
-    } columns[] = {{100, false}, {190, false}, {210, true}, {512, true}, {810, true}, {830, false}, {1000, false}};
+    } columns[] = {{100, false}, {190, false}, {210, true}, {390, true}, {512, false},
+                   {635, true}, {810, true}, {830, false}, {1000, false}};
     for (const auto& column : columns) {
         for (int y : {10, 512, 1010}) {
             EXPECT_EQ(column.drawn, TexturePixel(inset->RenderSurface, column.x, y) != 0x00FF00u)
