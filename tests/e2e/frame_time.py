@@ -9,14 +9,19 @@ frame until the renderer has drawn it, and the same two of an empty frame
 
 With KV_FRAME_TIME_BEFORE (and KV_GAME_DIR_BEFORE, if its run directory is
 another) naming the probe of a second build, each measurement runs on both
-builds in turn and the figures are printed side by side.
+builds in turn and the figures are printed side by side, with how far the
+two builds' pictures of the same measured frame (the 60th) differ (kept in
+KV_FRAME_PICTURES when it names a folder).
 """
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
+
+from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kvgame  # noqa: E402
@@ -37,15 +42,20 @@ def builds():
     return found
 
 
-def measure(probe, game_dir, scene, width, height):
-    """{figure name: (mean, p95, max)} of one run, and the run's output."""
+def measure(probe, game_dir, scene, width, height, capture=None):
+    """{figure name: (mean, p95, max)} of one run, and the run's output; with
+    a capture path, the picture of the fixed frame is copied there."""
     config = f"[Graphics Setting]\nScreenWidth={width}\nScreenHeight={height}\nFPS=1\n" + SETTINGS
+    if capture and os.path.exists(capture):
+        os.remove(capture)
     with kvgame.Game(config=config, game_dir=game_dir) as game:
         with tempfile.TemporaryFile() as out:
-            subprocess.run(["wine", probe, scene], cwd=game.dir, stdout=out, stderr=subprocess.DEVNULL,
-                           stdin=subprocess.DEVNULL, timeout=240)
+            subprocess.run(["wine", probe, scene] + (["frame.bmp"] if capture else []), cwd=game.dir, stdout=out,
+                           stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, timeout=240)
             out.seek(0)
             text = out.read().decode("utf-8", "replace")
+        if capture and os.path.exists(game.path("frame.bmp")):
+            shutil.copy(game.path("frame.bmp"), capture)
     figures = {}
     for m in LINE.finditer(text):
         figures[m.group(4)] = tuple(float(v) for v in m.group(5, 6, 7))
@@ -72,24 +82,44 @@ def print_table(scene, width, height, names, results):
     sys.stdout.flush()
 
 
+def compare(captures):
+    """How far the builds' pictures of the fixed frame differ."""
+    if len(captures) < 2 or not all(os.path.exists(c) for c in captures):
+        return "  pictures: not compared (a capture is missing)"
+    first, second = (kvgame.pixels(Image.open(c).convert("RGB")) for c in captures)
+    if first.shape != second.shape:
+        return f"  pictures: sizes differ ({first.shape} and {second.shape})"
+    delta = abs(first - second)
+    return (f"  pictures of the same frame: mean difference {delta.mean():.3f} (0..255), "
+            f"{(delta.max(axis=2) > 12).mean() * 100:.2f}% of pixels beyond 12, largest {int(delta.max())}")
+
+
 def main(scenes=None):
     scenes = scenes or SCENES
     runs = builds()
     failed = False
-    for scene in scenes:
-        for width, height in SIZES:
-            results = []
-            for name, probe, game_dir in runs:
-                figures, text = measure(probe, game_dir, scene, width, height)
-                if not figures:
-                    # A run that broke off (the loaded machine's Wine now and
-                    # then) gets a second chance before it counts as failed.
-                    figures, text = measure(probe, game_dir, scene, width, height)
-                if not figures:
-                    print(f"{scene} {width}x{height} ({name}): no figures; output was:\n{text}")
-                    failed = True
-                results.append(figures)
-            print_table(scene, width, height, [name for name, _, _ in runs], results)
+    with tempfile.TemporaryDirectory() as scratch:
+        # KV_FRAME_PICTURES keeps the compared pictures for a look.
+        pictures = os.environ.get("KV_FRAME_PICTURES") or scratch
+        os.makedirs(pictures, exist_ok=True)
+        for scene in scenes:
+            for width, height in SIZES:
+                results, captures = [], []
+                for name, probe, game_dir in runs:
+                    capture = os.path.join(pictures, f"{scene}-{width}-{name}.bmp") if len(runs) > 1 else None
+                    figures, text = measure(probe, game_dir, scene, width, height, capture)
+                    if not figures:
+                        # A run that broke off (the loaded machine's Wine now
+                        # and then) gets a second chance before it counts.
+                        figures, text = measure(probe, game_dir, scene, width, height, capture)
+                    if not figures:
+                        print(f"{scene} {width}x{height} ({name}): no figures; output was:\n{text}")
+                        failed = True
+                    results.append(figures)
+                    captures.append(capture)
+                print_table(scene, width, height, [name for name, _, _ in runs], results)
+                if len(runs) > 1:
+                    print(compare(captures))
     return 1 if failed else 0
 
 

@@ -10,8 +10,11 @@
 //
 //     kv_frame_time <logo|title|options|eyecatch|intro|match|won> [capture.bmp]
 //
-// With a file name, the picture of the 60th measured frame is saved there
-// (the game's own screenshot), so that two builds can be compared.
+// With a file name, the picture of a measured frame from the 60th on is saved
+// there (the game's own screenshot), so that two builds can be compared: the
+// first one in which the scene does not depend on the engine's timing (the
+// match shows its fixed position while the engine thinks, no move marker),
+// with the dancers at a fixed point of their dance.
 //
 // Output, one line per figure:
 //     figure <scene> <width>x<height> <name> mean <ms> p95 <ms> max <ms>
@@ -35,6 +38,8 @@
 #include "actors/CharacterSystem.h"
 #include "graphics/DebugTextOverlay.h"
 #include "graphics/DirectX9.h"
+#include "match/MoveEffect.h"
+#include "match/Narration.h"
 #include "match/StageRoom.h"
 #include "scenes/Fukidasi.h"
 #include "scenes/Title.h"
@@ -46,6 +51,8 @@ namespace {
 
 constexpr int kFrames = 180;
 constexpr int kCaptureFrame = 60;
+// The inset's frame count in the captured frame.
+constexpr uint32_t kCapturedDanceFrame = 600;
 constexpr int32_t kFramePeriodMicroseconds = 16667;
 constexpr DWORD kTimeoutMs = 120000;
 // The match's fade-in is over by then.
@@ -268,22 +275,48 @@ bool RunFrames(int frames, DWORD start) {
 }
 
 // Keeps the engine thinking on the same position: once it has replied, its
-// move is taken back and it thinks again; before its first reply the
-// player's side plays its first legal move. False once the match is over.
+// move is taken back and it thinks again. False once the match is over.
 bool KeepEngineThinking() {
     StageRoom* room = CurrentStageRoom;
     if (room == nullptr || room->IsFinished) return false;
     if (!room->IsPlayerTurn) return true;
-    if (room->Engine.GetState().ply >= 2) {
-        if (room->Engine.Undo() != Hv_ok) return true;
-    } else {
-        std::vector<ShogiMove> moves;
-        room->Engine.GetAllCandidates(moves);
-        if (moves.empty() || room->Engine.Apply(moves.front()) != Hv_ok) return true;
+    if (room->Engine.Undo() != Hv_ok) return true;
+    // The taken-back move's marker goes with it.
+    for (Character* actor : CharacterList) {
+        if (dynamic_cast<MoveEffect*>(actor) != nullptr) actor->Kill();
     }
     room->IsPlayerTurn = 0;
     room->Engine.StartThinking();
     return true;
+}
+
+// The match starts over from a fixed position with the engine to move, so
+// that every run shows the same board (the engine's book picks its moves at
+// random): the set-up, then each side's last legal move twice, which leaves
+// the book behind, so the engine searches.
+void StartOver() {
+    const GlobalParameter& settings = *GlobalParameter::GetInstance();
+    ShogiEngine& engine = CurrentStageRoom->Engine;
+    engine.Init(settings.Level, settings.Handicap, settings.ThinkTime);
+    for (int ply = 0; ply < 4; ++ply) {
+        std::vector<ShogiMove> moves;
+        engine.GetAllCandidates(moves);
+        if (moves.empty() || engine.Apply(moves.back()) != Hv_ok) return;
+    }
+}
+
+bool IsMatchSteady() {
+    if (CurrentStageRoom == nullptr || !CurrentStageRoom->Engine.IsThinking()) return false;
+    for (Character* actor : CharacterList) {
+        if (dynamic_cast<MoveEffect*>(actor) != nullptr) return false;
+    }
+    return true;
+}
+
+void FixDance() {
+    for (Character* actor : CharacterList) {
+        if (dynamic_cast<Narration*>(actor) != nullptr) actor->FrameCount = kCapturedDanceFrame;
+    }
 }
 
 bool Stays() { return true; }
@@ -312,6 +345,8 @@ struct Scene {
     // Called after each measured frame; false once the scene is no longer
     // the one measured.
     std::function<bool()> keep;
+    // True in a frame whose picture does not depend on the run's timing.
+    std::function<bool()> steady = Stays;
 };
 
 const Scene kScenes[] = {
@@ -332,18 +367,19 @@ const Scene kScenes[] = {
      Stays},
     {"match", 5,
      [](DWORD start) {
-         return RunUntil(
-             [] {
-                 if (IsMatchSettled()) KeepEngineThinking();
-                 return IsMatchSettled() && CurrentStageRoom->Engine.IsThinking();
-             },
-             start);
+         if (!RunUntil([] { return IsMatchSettled() && CurrentStageRoom->IsPlayerTurn != 0; }, start)) return false;
+         StartOver();
+         CurrentStageRoom->IsPlayerTurn = 0;
+         CurrentStageRoom->Engine.StartThinking();
+         return RunUntil([] { return CurrentStageRoom->Engine.IsThinking(); }, start);
      },
-     KeepEngineThinking},
+     KeepEngineThinking, IsMatchSteady},
     {"won", 5,
      [](DWORD start) {
          if (!RunUntil([] { return IsMatchSettled() && CurrentStageRoom->IsPlayerTurn != 0; }, start)) return false;
+         StartOver();
          TakeAwayMoversPieces();
+         CurrentStageRoom->IsPlayerTurn = 0;
          return RunUntil([] { return CurrentStageRoom->IsFinished != 0; }, start);
      },
      Stays},
@@ -380,7 +416,11 @@ int main(int argc, char** argv) {
             // The frame that takes the engine's reply holds the pause before
             // it is shown; it is counted apart from the frames of thinking.
             const bool wasThinking = CurrentStageRoom != nullptr && !CurrentStageRoom->IsPlayerTurn;
-            if (frame == kCaptureFrame && !capture.empty()) TheDirectX9.SaveScreen(capture.c_str());
+            if (frame >= kCaptureFrame && !capture.empty() && scene->steady()) {
+                FixDance();
+                TheDirectX9.SaveScreen(capture.c_str());
+                capture.clear();
+            }
             Figures frameFigures;
             MeasuredFrame(frameFigures, query);
             if (wasThinking && CurrentStageRoom->IsPlayerTurn) {
