@@ -207,6 +207,14 @@ void WaitForRenderer(IDirect3DQuery9* query) {
     while (query->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE) Sleep(0);
 }
 
+// With KV_FRAME_TIME_EACH_DRAW set, the renderer is waited for after each
+// actor's draw, so that each class's figure holds its rendering too (the
+// frame then no longer overlaps the renderer's work with the game's).
+bool WaitsAfterEachDraw() {
+    static const bool waits = std::getenv("KV_FRAME_TIME_EACH_DRAW") != nullptr;
+    return waits;
+}
+
 // One frame as the game runs it, every part timed, then until the renderer
 // has drawn it; the game's wait follows.
 void MeasuredFrame(Figures& figures, IDirect3DQuery9* query) {
@@ -227,6 +235,7 @@ void MeasuredFrame(Figures& figures, IDirect3DQuery9* query) {
     std::map<std::string, double> drawn;
     for (Character* actor : DrawOrder()) {
         actor->Draw();
+        if (WaitsAfterEachDraw()) WaitForRenderer(query);
         next = Now();
         drawn["draw " + ClassName(actor)] += next - mark;
         mark = next;
