@@ -36,6 +36,7 @@
 #include "SceneSteps.h"
 #include "WindowsBench.h"
 #include "actors/CharacterSystem.h"
+#include "actors/GUI_Input.h"
 #include "graphics/DebugTextOverlay.h"
 #include "graphics/DirectX9.h"
 #include "match/MoveEffect.h"
@@ -222,10 +223,15 @@ void MeasuredFrame(Figures& figures, IDirect3DQuery9* query) {
     TheInputSystem.GetStatus();
     double mark = Now();
     figures["input"].samples.push_back(mark - start);
-    RunSceneStep();
-    double next = Now();
-    figures["scene step"].samples.push_back(next - mark);
-    if (!GlobalParameter::GetInstance()->IsPause) TimedUpdatePass(figures);
+    double next = mark;
+    {
+        // As the game's frame: the cursor is read once for the whole update.
+        GUI_Input::SharedCursor cursor;
+        RunSceneStep();
+        next = Now();
+        figures["scene step"].samples.push_back(next - mark);
+        if (!GlobalParameter::GetInstance()->IsPause) TimedUpdatePass(figures);
+    }
     mark = Now();
     figures["update"].samples.push_back(mark - start);
     TheDirectX9.BeginRender();
