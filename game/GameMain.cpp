@@ -10,6 +10,7 @@
 #include "MenuCommands.h"
 #include "SceneSteps.h"
 #include "actors/CharacterSystem.h"
+#include "actors/GUI_Input.h"
 #include "graphics/DebugTextOverlay.h"
 #include "graphics/DirectX9.h"
 #include "graphics/DXVersion.h"
@@ -233,9 +234,13 @@ int GameMain::RunFrame() {
     }
     GlobalParameter& settings = Settings();
     try {
-        AdvanceScene();
-        HandleFunctionKeys();
-        if (!settings.IsPause) CharacterSystemRoot->UpdateAll();
+        {
+            // The cursor is read once for the whole update.
+            GUI_Input::SharedCursor cursor;
+            AdvanceScene();
+            HandleFunctionKeys();
+            if (!settings.IsPause) CharacterSystemRoot->UpdateAll();
+        }
         if (static_cast<int>(FrameCounter) % settings.FPS == 0) DrawFrame();
     } catch (...) {
         // The failure is shown by the message loop; the frame still ends as

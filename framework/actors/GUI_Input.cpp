@@ -30,6 +30,29 @@ constexpr GUI_Input::Platform kSystemPlatform = {
 
 GUI_Input::Platform Active = kSystemPlatform;
 
+// The cursor as read in the open SharedCursor scope.
+struct SharedPoint {
+    int scopes = 0;
+    bool read = false;
+    bool known = false;
+    POINT point = {0, 0};
+};
+SharedPoint Shared;
+
+bool ReadCursor(HWND window, POINT* point) {
+    if (Shared.scopes > 0 && Shared.read) {
+        *point = Shared.point;
+        return Shared.known;
+    }
+    const bool known = Active.getCursorPos(point) && Active.screenToClient(window, point);
+    if (Shared.scopes > 0) {
+        Shared.read = true;
+        Shared.known = known;
+        Shared.point = *point;
+    }
+    return known;
+}
+
 bool ScreenSizeKnown(const GlobalParameter& parameter) {
     return parameter.ScreenWidth > 0 && parameter.ScreenHeight > 0;
 }
@@ -54,10 +77,18 @@ bool GUI_Input::CursorPoint(int* x, int* y) {
     const GlobalParameter& parameter = *GlobalParameter::GetInstance();
     if (!ScreenSizeKnown(parameter)) return false;
     POINT point = {0, 0};
-    if (!Active.getCursorPos(&point) || !Active.screenToClient(parameter.hWnd, &point)) return false;
+    if (!ReadCursor(parameter.hWnd, &point)) return false;
     *x = point.x * 640 / parameter.ScreenWidth;
     *y = point.y * 480 / parameter.ScreenHeight;
     return true;
+}
+
+GUI_Input::SharedCursor::SharedCursor() {
+    if (Shared.scopes++ == 0) Shared.read = false;
+}
+
+GUI_Input::SharedCursor::~SharedCursor() {
+    --Shared.scopes;
 }
 
 bool GUI_Input::MessagePoint(LPARAM lParam, int* x, int* y) {

@@ -26,6 +26,19 @@ public:
     // above 0) or the cursor cannot be read.
     static bool CursorPoint(int* x, int* y);
 
+    // While one lives, CursorPoint reads the system once and answers every
+    // later call with that point. The game opens one around each frame's
+    // update pass, in which every button asks whether the cursor is over
+    // it: under Wine each read is a round trip to the X server. Mouse
+    // messages arrive between frames and are hit-tested where the cursor is.
+    class SharedCursor {
+    public:
+        SharedCursor();
+        ~SharedCursor();
+        SharedCursor(const SharedCursor&) = delete;
+        SharedCursor& operator=(const SharedCursor&) = delete;
+    };
+
     // The point of a mouse message (signed words of lParam, client pixels)
     // in the virtual screen, scaled in double precision and truncated. False
     // while the screen size is not known.

@@ -208,12 +208,21 @@ void D3DXObject::SkinContainer(HierarchyMeshContainer* c) {
     const D3DXMATRIX identity = Identity();
     TheDirectX9.SafeSetTransform(D3DTS_WORLD, &identity);
     if (!c->Skin) c->Skin = new SoftwareSkin();
-    VertexLock source(c->SourceMesh, D3DLOCK_READONLY);
+    if (c->SpareMesh) std::swap(c->MeshData.pMesh, c->SpareMesh);
     VertexLock drawn(c->MeshData.pMesh, 0);
-    if (source.Data && drawn.Data) {
-        SoftwareSkin::Update(c->pSkinInfo, c->Skin, BoneMatrices, source.Data, drawn.Data,
+    if (drawn.Data && !c->SourceVertices.empty()) {
+        SoftwareSkin::Update(c->pSkinInfo, c->Skin, BoneMatrices, c->SourceVertices.data(), drawn.Data,
                              c->SourceMesh->GetNumVertices(), c->SourceMesh->GetFVF());
     }
+}
+
+HRESULT D3DXObject::CopySourceVertices(HierarchyMeshContainer* c) {
+    const VertexLock source(c->SourceMesh, D3DLOCK_READONLY);
+    if (!source.Data) return E_FAIL;
+    const BYTE* bytes = static_cast<const BYTE*>(source.Data);
+    c->SourceVertices.assign(bytes, bytes + c->SourceMesh->GetNumVertices() *
+                                                D3DXGetFVFVertexSize(c->SourceMesh->GetFVF()));
+    return S_OK;
 }
 
 void D3DXObject::SetSubsetStates(HierarchyMeshContainer* c, DWORD material) {
@@ -238,12 +247,16 @@ void D3DXObject::DrawMeshContainer(HierarchyMeshContainer* c, HierarchyFrame* fr
 
 HRESULT D3DXObject::GenerateSkinnedMesh(HierarchyMeshContainer* c) {
     if (!c->pSkinInfo) return S_OK;
-    if (c->MeshData.pMesh) {
-        c->MeshData.pMesh->Release();
-        c->MeshData.pMesh = nullptr;
+    for (ID3DXMesh** copy : {&c->MeshData.pMesh, &c->SpareMesh}) {
+        if (*copy) {
+            (*copy)->Release();
+            *copy = nullptr;
+        }
+        HRESULT hr = c->SourceMesh->CloneMeshFVF(D3DXMESH_MANAGED, c->SourceMesh->GetFVF(), DirectX9::GetDevice(),
+                                                 copy);
+        if (FAILED(hr)) return hr;
     }
-    HRESULT hr = c->SourceMesh->CloneMeshFVF(D3DXMESH_MANAGED, c->SourceMesh->GetFVF(), DirectX9::GetDevice(),
-                                             &c->MeshData.pMesh);
+    HRESULT hr = CopySourceVertices(c);
     if (FAILED(hr)) return hr;
     DWORD groups = 0;
     hr = c->MeshData.pMesh->GetAttributeTable(nullptr, &groups);

@@ -61,7 +61,8 @@ protected:
     virtual void DrawMeshContainer(HierarchyMeshContainer* container, HierarchyFrame* frame);
 
     // Shared by the plain and the toon draw: the palette, world transform
-    // identity and the skinned vertices in the drawn mesh.
+    // identity and the skinned vertices in the drawn copy not drawn last,
+    // which becomes MeshData's.
     void SkinContainer(HierarchyMeshContainer* container);
     // Material, stage-0 texture and blend modes of material m; then the
     // subset, unless it names a material the container does not have
@@ -80,6 +81,7 @@ private:
     HRESULT SetupBoneMatrixPointers(HierarchyFrame* frame);
     HRESULT SetupBoneMatrixPointersOnMesh(HierarchyMeshContainer* container);
     void CreateBoundingSphere(HierarchyFrame* frame);
+    HRESULT CopySourceVertices(HierarchyMeshContainer* container);
     bool IsVisible();
     bool IsSphereVisible(HierarchyFrame* frame, const D3DXMATRIX& view);
     void FindFrameMatrix(const HierarchyFrame* frame, const char* name, D3DXMATRIX* result, bool* found) const;

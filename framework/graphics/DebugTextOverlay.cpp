@@ -62,9 +62,20 @@ void DebugTextOverlay::CreateFonts(int screenWidth, int screenHeight) {
 }
 
 void DebugTextOverlay::Draw() {
-    DrawRows(ShadowFont, 1);
-    DrawRows(TextFont, 0);
+    // Taking the back buffer's DC makes the device finish every draw of the
+    // frame and copy the picture out and back in: only done for some text.
+    if (HasText()) {
+        DrawRows(ShadowFont, 1);
+        DrawRows(TextFont, 0);
+    }
     std::memset(Rows, 0, sizeof(Rows));
+}
+
+bool DebugTextOverlay::HasText() const {
+    for (const wchar_t* row : Rows) {
+        if (row[0] != L'\0') return true;
+    }
+    return false;
 }
 
 void DebugTextOverlay::DrawRows(D3DFont* font, int offset) {

@@ -13,7 +13,8 @@ public:
 
     // Both fonts for that screen size (after ReleaseFonts, if any existed).
     void CreateFonts(int screenWidth, int screenHeight);
-    // Draws every row, then clears them.
+    // Draws every row, then clears them; with every row empty the frame is
+    // left alone.
     void Draw();
     void ReleaseFonts();
 
@@ -28,6 +29,7 @@ private:
     DebugTextOverlay& operator=(const DebugTextOverlay&) = delete;
 
     void DrawRows(D3DFont* font, int offset);
+    bool HasText() const;
 };
 
 // The program's one overlay, constructed before the entry point.

@@ -24,7 +24,8 @@ HierarchyMeshContainer::HierarchyMeshContainer()
       DestBlend(D3DBLEND_INVSRCALPHA),
       BoundingCentre(0.0f, 0.0f, 0.0f),
       BoundingRadius(0.0f),
-      Skin(nullptr) {
+      Skin(nullptr),
+      SpareMesh(nullptr) {
     Name = nullptr;
     MeshData.Type = static_cast<D3DXMESHDATATYPE>(0);
     MeshData.pMesh = nullptr;
@@ -48,6 +49,7 @@ HierarchyMeshContainer::~HierarchyMeshContainer() {
     }
     delete[] Textures;
     if (SourceMesh) SourceMesh->Release();
+    if (SpareMesh) SpareMesh->Release();
     delete[] AttributeTable;
     delete[] BoneMatrixPointers;
     delete[] BoneOffsets;

@@ -1,13 +1,14 @@
 #pragma once
 // One mesh of a loaded model, prepared for drawing: its materials with their
 // shared textures, the adjacency, and for a skinned mesh the skin
-// information, bone offsets, the unskinned source copy and the attribute
-// table of the drawn copy.
+// information, bone offsets, the unskinned source copy, the two drawn copies
+// and the attribute table they share.
 #include "graphics/D3DSafeTexture.h"
 #include "graphics/SoftwareSkin.h"
 
 #include <windows.h>
 #include <d3dx9.h>
+#include <vector>
 
 // Replaces *field with a copy of name; NULL leaves it unchanged.
 void CopyHierarchyName(const char* name, char** field);
@@ -33,4 +34,11 @@ public:
     float BoundingRadius;
     // Influence table for skinning on the processor, made on first use.
     SoftwareSkin* Skin;
+    // The other drawn copy of a skinned mesh. Each skinning writes the copy
+    // that was not drawn last and makes it MeshData's: the device may still
+    // be reading the one it drew, and locking that would wait for it.
+    ID3DXMesh* SpareMesh;
+    // The source mesh's vertices on the processor, read by every skinning
+    // instead of locking the source mesh.
+    std::vector<BYTE> SourceVertices;
 };

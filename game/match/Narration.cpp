@@ -47,6 +47,26 @@ const ScreenVertexTex kRightSlice[4] = {
     {640, 480, 0.4f, 1.0f, kOpaque, 0.8f, 1.0f},
 };
 
+// The columns of the texture that the slices sample, a texel of the filter's
+// reach and one more on either side; the rest of the texture is never seen,
+// so it is neither cleared nor drawn.
+constexpr LONG kSampleMargin = 2;
+RECT SampledColumns() {
+    const float first = kLeftSlice[0].u * Narration::kTextureSize;
+    const float last = kRightSlice[1].u * Narration::kTextureSize;
+    return {static_cast<LONG>(first) - kSampleMargin, 0, static_cast<LONG>(last) + 1 + kSampleMargin,
+            Narration::kTextureSize};
+}
+
+// Between the slices' inner ends nothing is sampled either: the depth there
+// is cleared to the nearest value, so the models are not shaded there.
+D3DRECT UnsampledMiddle() {
+    const float left = kLeftSlice[1].u * Narration::kTextureSize;
+    const float right = kRightSlice[0].u * Narration::kTextureSize;
+    return {static_cast<LONG>(left) + 1 + kSampleMargin, 0, static_cast<LONG>(right) - kSampleMargin,
+            Narration::kTextureSize};
+}
+
 void ReleaseSurface(IDirect3DSurface9** surface) {
     if (*surface != nullptr) {
         (*surface)->Release();
@@ -140,7 +160,14 @@ void Narration::RenderInset() {
     device->GetDepthStencilSurface(&ownDepth);
     device->SetDepthStencilSurface(InsetDepthSurface);
     device->SetRenderTarget(0, RenderSurface);
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kInsetBackground, 1.0f, 0);
+    const RECT sampled = SampledColumns();
+    const D3DRECT middle = UnsampledMiddle();
+    const D3DRECT slices[2] = {{sampled.left, sampled.top, middle.x1, sampled.bottom},
+                               {middle.x2, sampled.top, sampled.right, sampled.bottom}};
+    device->Clear(2, slices, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kInsetBackground, 1.0f, 0);
+    device->Clear(1, &middle, D3DCLEAR_ZBUFFER, kInsetBackground, 0.0f, 0);
+    device->SetScissorRect(&sampled);
+    TheDirectX9.SafeSetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     TheDirectX9.SafeSetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
@@ -154,6 +181,7 @@ void Narration::RenderInset() {
     PlaceDancer(RillaDancer, kRillaPlace, time);
     PlaceDancer(SobelinDancer, kSobelinPlace, time);
 
+    TheDirectX9.SafeSetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
     device->SetRenderTarget(0, BackBuffer);
     device->SetDepthStencilSurface(ownDepth);
     ReleaseSurface(&ownDepth);

@@ -1,7 +1,8 @@
 #pragma once
 // The dancing inset of the match: the stage and the two hosts are rendered
 // into a 1024 x 1024 texture every drawn frame and shown as two slices along
-// the left and right edges of the screen, fading towards the middle.
+// the left and right edges of the screen, fading towards the middle. Only
+// the columns of the texture that the slices sample are drawn.
 //
 // The texture, its depth surface and the reference to the back buffer live
 // in the device's default pool, so the inset gives them up before a device

@@ -9,6 +9,7 @@
 #include "WidgetFakes.h"
 #include "WidgetRecorders.h"
 #include "actors/CharacterSystem.h"
+#include "actors/GUI_Input.h"
 #include "system/GlobalParameter.h"
 
 namespace {
@@ -119,6 +120,41 @@ TEST_F(GUI_ButtonTest, PressesOffTheOpaqueCellsAreIgnored) {
     }
     button->Update();
     EXPECT_TRUE(Heard.empty());
+}
+
+// In a shared-cursor scope (the game's update pass) the cursor is read once
+// for every button; outside it, and in the next scope, it is read anew, and a
+// press is hit-tested where the cursor is then.
+TEST_F(GUI_ButtonTest, ButtonsOfOneUpdateShareOneCursorRead) {
+    const float right[4] = {200.0f, 100.0f, 264.0f, 164.0f};
+    GUI_Button* left = Make(1);
+    GUI_Button* other = Make(2, right);
+    Fake.cursor = {120, 120};
+    int reads = Fake.cursorReads;
+    {
+        GUI_Input::SharedCursor cursor;
+        left->Update();
+        Fake.cursor = {220, 120};
+        other->Update();
+    }
+    EXPECT_EQ(reads + 1, Fake.cursorReads);
+    EXPECT_EQ(GUI_Button::kHover, left->State());
+    EXPECT_EQ(GUI_Button::kNormal, other->State()) << "the cursor as read at the start of the update";
+    reads = Fake.cursorReads;
+    {
+        GUI_Input::SharedCursor cursor;
+        left->Update();
+        other->Update();
+    }
+    EXPECT_EQ(reads + 1, Fake.cursorReads);
+    EXPECT_EQ(GUI_Button::kNormal, left->State());
+    EXPECT_EQ(GUI_Button::kHover, other->State());
+    Fake.cursor = {120, 120};
+    left->Update();
+    EXPECT_EQ(GUI_Button::kHover, left->State());
+    Press(130, 140);
+    EXPECT_TRUE(left->IsClicked());
+    EXPECT_FALSE(other->IsClicked());
 }
 
 TEST_F(GUI_ButtonTest, OverlappingButtonsNotifyOnce) {

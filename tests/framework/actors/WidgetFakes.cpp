@@ -21,6 +21,7 @@ std::map<const D3DSafeTexture*, const Image*> Loaded;
 
 BOOL FakeGetCursorPos(POINT* point) {
     *point = Fake.cursor;
+    ++Fake.cursorReads;
     return TRUE;
 }
 

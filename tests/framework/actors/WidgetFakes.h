@@ -44,6 +44,7 @@ struct State {
     // The cursor in client pixels (the client area starts at the screen's
     // origin).
     POINT cursor = {0, 0};
+    int cursorReads = 0;
     HOOKPROC hookProcedure = nullptr;
     int hooksSet = 0;
     int hooksRemoved = 0;

@@ -140,4 +140,20 @@ TEST_F(FontTest, AnOverlayRowShowsInOneFrameOnly) {
     EXPECT_TRUE(gfxtest::RegionIs(second, {0, 0, 800, 600}, 0x4080FF, 2));
 }
 
+// With no row written the frame's back buffer is not touched: its DC, held
+// elsewhere meanwhile, is not asked for.
+TEST_F(FontTest, AnOverlayWithoutRowsLeavesTheBackBufferAlone) {
+    TheDebugTextOverlay.CreateFonts(800, 600);
+    D3DFont holder;
+    holder.CreateFont(D3DFontDesc());
+    ASSERT_TRUE(gfxtest::DrawFrame([&] {
+        holder.BeginFont();
+        EXPECT_NO_THROW(TheDebugTextOverlay.Draw());
+        std::wcscpy(TheDebugTextOverlay.Rows[0], L"x");
+        EXPECT_THROW(TheDebugTextOverlay.Draw(), const wchar_t*);  // text needs the DC
+        holder.EndFont();
+    }));
+    TheDebugTextOverlay.Rows[0][0] = L'\0';
+}
+
 }  // namespace

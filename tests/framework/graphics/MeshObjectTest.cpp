@@ -132,6 +132,45 @@ TEST_F(MeshObject, VerticesTheLoaderDuplicatedFollowTheirBones) {
     EXPECT_GT(moved, 4);
 }
 
+// Vertices of a container's drawn mesh that differ from the source's in x or y.
+int MovedVertices(HierarchyMeshContainer* c, ID3DXMesh* drawnMesh) {
+    const DWORD stride = D3DXGetFVFVertexSize(c->SourceMesh->GetFVF());
+    const BYTE* source = nullptr;
+    const BYTE* drawn = nullptr;
+    int moved = 0;
+    if (FAILED(c->SourceMesh->LockVertexBuffer(D3DLOCK_READONLY, (void**)&source))) return -1;
+    if (SUCCEEDED(drawnMesh->LockVertexBuffer(D3DLOCK_READONLY, (void**)&drawn))) {
+        for (DWORD v = 0; v < c->SourceMesh->GetNumVertices(); ++v) {
+            const float* from = reinterpret_cast<const float*>(source + v * stride);
+            const float* to = reinterpret_cast<const float*>(drawn + v * stride);
+            moved += std::fabs(from[0] - to[0]) + std::fabs(from[1] - to[1]) >= 1e-4f;
+        }
+        drawnMesh->UnlockVertexBuffer();
+    }
+    c->SourceMesh->UnlockVertexBuffer();
+    return moved;
+}
+
+// Each skinning writes the drawn copy that the draw before did not use, so
+// that the device may still read that one: the copies take turns, and each
+// keeps the pose it was drawn with.
+TEST_F(MeshObject, SkinningWritesTheCopyNotDrawnLast) {
+    auto column = Loaded<D3DXObject>(ModelFile(L"turns", TestModels::Column({})));
+    HierarchyMeshContainer* c = FirstContainer(column->FrameRoot);
+    ASSERT_NE(nullptr, c);
+    DrawAt(*column, 0.0);
+    ID3DXMesh* straight = c->MeshData.pMesh;
+    DrawAt(*column, 0.75);
+    ID3DXMesh* bent = c->MeshData.pMesh;
+    ASSERT_NE(straight, bent);
+    EXPECT_EQ(0, MovedVertices(c, straight));
+    EXPECT_GT(MovedVertices(c, bent), 0);
+    DrawAt(*column, 0.0);
+    EXPECT_EQ(straight, c->MeshData.pMesh);
+    EXPECT_EQ(0, MovedVertices(c, straight));
+    EXPECT_GT(MovedVertices(c, bent), 0);
+}
+
 TEST_F(MeshObject, CameraFrameFollowsItsAnimationInWorldSpace) {
     auto column = Loaded<D3DXObject>(ModelFile(L"camera", TestModels::Column({})));
     D3DXMatrixTranslation(column->GetWorldMatrix(), 1.0f, 0.0f, 0.0f);

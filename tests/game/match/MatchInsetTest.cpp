@@ -99,6 +99,53 @@ TEST_F(MatchInsetTest, ShowsItsTextureAtTheEdgesAndPutsTheMatchStatesBack) {
     TheDirectX9.SafeSetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
 }
 
+// The texture's pixel at (x, y), read back from the device.
+uint32_t TexturePixel(IDirect3DSurface9* target, int x, int y) {
+    D3DSURFACE_DESC desc;
+    target->GetDesc(&desc);
+    IDirect3DSurface9* copy = nullptr;
+    uint32_t pixel = 0;
+    if (FAILED(DirectX9::GetDevice()->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
+                                                                  D3DPOOL_SYSTEMMEM, &copy, nullptr))) {
+        return pixel;
+    }
+    D3DLOCKED_RECT locked;
+    if (SUCCEEDED(DirectX9::GetDevice()->GetRenderTargetData(target, copy)) &&
+        SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+        pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
+        copy->UnlockRect();
+    }
+    copy->Release();
+    return pixel & 0x00FFFFFF;
+}
+
+// Only the columns the slices sample (u 0.2 to 0.3875 and 0.6125 to 0.8 of
+// 1024) are rendered: elsewhere the texture keeps what it held, and the
+// scissor goes off again.
+TEST_F(MatchInsetTest, RendersOnlyTheColumnsItsSlicesSample) {
+    Narration* inset = new Narration;
+    IDirect3DDevice9* device = DirectX9::GetDevice();
+    IDirect3DSurface9* backBuffer = RenderTarget();
+    device->SetRenderTarget(0, inset->RenderSurface);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    device->SetRenderTarget(0, backBuffer);
+    ExpectSlices(Frame());
+    const struct {
+        int x;
+        bool drawn;
+    } columns[] = {{100, false}, {190, false}, {210, true}, {390, true}, {512, false},
+                   {635, true}, {810, true}, {830, false}, {1000, false}};
+    for (const auto& column : columns) {
+        for (int y : {10, 512, 1010}) {
+            EXPECT_EQ(column.drawn, TexturePixel(inset->RenderSurface, column.x, y) != 0x00FF00u)
+                << column.x << ", " << y;
+        }
+    }
+    DWORD scissor = TRUE;
+    device->GetRenderState(D3DRS_SCISSORTESTENABLE, &scissor);
+    EXPECT_EQ(static_cast<DWORD>(FALSE), scissor);
+}
+
 TEST_F(MatchInsetTest, DancersMoveWithTheFramesOnly) {
     Narration* inset = new Narration;
     const gfxtest::Image first = Frame();
