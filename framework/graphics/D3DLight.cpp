@@ -6,9 +6,13 @@
 
 namespace {
 
+// Made before the entry point and so destroyed after GameMain, whose
+// teardown gives back its last lights (a function-local static, first made
+// after GameMain, would be gone by then).
+std::vector<D3DLight*> TheRegistry;
+
 std::vector<D3DLight*>& Registry() {
-    static std::vector<D3DLight*> registry;
-    return registry;
+    return TheRegistry;
 }
 
 IDirect3DDevice9* Device() {

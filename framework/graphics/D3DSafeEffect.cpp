@@ -9,9 +9,13 @@
 
 namespace {
 
+// Made before the entry point and so destroyed after GameMain, whose
+// teardown gives back its last handles (a function-local static, first made
+// after GameMain, would be gone by then).
+std::vector<D3DSafeEffectEntry*> TheRegistry;
+
 std::vector<D3DSafeEffectEntry*>& Registry() {
-    static std::vector<D3DSafeEffectEntry*> registry;
-    return registry;
+    return TheRegistry;
 }
 
 }  // namespace

@@ -10,9 +10,13 @@
 
 namespace {
 
+// Made before the entry point and so destroyed after GameMain, whose
+// teardown gives back its last handles (a function-local static, first made
+// after GameMain, would be gone by then).
+std::vector<D3DSafeTextureEntry*> TheRegistry;
+
 std::vector<D3DSafeTextureEntry*>& Registry() {
-    static std::vector<D3DSafeTextureEntry*> registry;
-    return registry;
+    return TheRegistry;
 }
 
 uint32_t PlaneTextureCounter = 0;
