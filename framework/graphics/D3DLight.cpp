@@ -19,6 +19,18 @@ IDirect3DDevice9* Device() {
     return DirectX9::GetDevice();
 }
 
+// Lights live in no pool: nothing to let go before a reset.
+void KeepLights(void*) {}
+
+void RestoreLights(void*) {
+    D3DLight::RestoreAll();
+}
+
+// Before the entry point, so that lights are set again before any holder's
+// listener runs.
+const bool RegisteredForResets =
+    (DirectX9::AddResetListener(KeepLights, RestoreLights, nullptr, DirectX9::ResetRank::Lights), true);
+
 }  // namespace
 
 D3DLight::D3DLight() : index_(NOT_CREATED), light_(), enabled_(0) {
