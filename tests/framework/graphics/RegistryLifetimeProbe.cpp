@@ -2,17 +2,13 @@
 // point; the scenes that it runs make lights, textures and effects later
 // still, and its teardown at exit gives them back. This program does the
 // same with an owner of its own and checks, from the owner's destructor,
-// that every registry is still alive then. Freed memory is overwritten, so
-// that a registry already destroyed cannot pass for a live one: its entries
-// read back as garbage. Prints a line on success; exits with 1 otherwise.
-#include <algorithm>
+// that every registry is still alive then. Freed memory is overwritten
+// (PoisonedFree.cpp), so that a registry already destroyed cannot pass for a
+// live one. Prints a line on success; exits with 1 otherwise.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <malloc.h>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -23,22 +19,6 @@
 #include "graphics/D3DSafeEffect.h"
 #include "graphics/D3DSafeTexture.h"
 #include "graphics/DirectX9.h"
-
-void* operator new(std::size_t size) {
-    void* memory = std::malloc(size != 0 ? size : 1);
-    if (memory == nullptr) throw std::bad_alloc();
-    return memory;
-}
-
-void operator delete(void* memory) noexcept {
-    if (memory == nullptr) return;
-    std::memset(memory, 0xDD, _msize(memory));
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept {
-    operator delete(memory);
-}
 
 namespace {
 
