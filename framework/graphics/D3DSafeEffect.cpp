@@ -3,7 +3,7 @@
 #include <cwchar>
 
 #include "graphics/DirectX9.h"
-#include "graphics/EffectLoader.h"
+#include "graphics/standins/EffectLoader.h"
 #include "graphics/FailureMessage.h"
 #include "graphics/SharedEntries.h"
 

@@ -10,7 +10,7 @@
 
 #include "GraphicsTestSupport.h"
 #include "graphics/DirectX9.h"
-#include "graphics/EffectLoader.h"
+#include "graphics/standins/EffectLoader.h"
 
 namespace {
 

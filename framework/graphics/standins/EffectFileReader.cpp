@@ -1,4 +1,4 @@
-#include "graphics/EffectFileReader.h"
+#include "graphics/standins/EffectFileReader.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The toon effect file as the effect layer reads it: its techniques, passes,
 // parameters and states, and its assembly shaders.
-#include "graphics/AssembledEffect.h"
-#include "graphics/EffectFileReader.h"
+#include "graphics/standins/AssembledEffect.h"
+#include "graphics/standins/EffectFileReader.h"
 
 #include <gtest/gtest.h>
 
