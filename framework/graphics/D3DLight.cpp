@@ -6,14 +6,30 @@
 
 namespace {
 
+// Made before the entry point and so destroyed after GameMain, whose
+// teardown gives back its last lights (a function-local static, first made
+// after GameMain, would be gone by then).
+std::vector<D3DLight*> TheRegistry;
+
 std::vector<D3DLight*>& Registry() {
-    static std::vector<D3DLight*> registry;
-    return registry;
+    return TheRegistry;
 }
 
 IDirect3DDevice9* Device() {
     return DirectX9::GetDevice();
 }
+
+// Lights live in no pool: nothing to let go before a reset.
+void KeepLights(void*) {}
+
+void RestoreLights(void*) {
+    D3DLight::RestoreAll();
+}
+
+// Before the entry point, so that lights are set again before any holder's
+// listener runs.
+const bool RegisteredForResets =
+    (DirectX9::AddResetListener(KeepLights, RestoreLights, nullptr, DirectX9::ResetRank::Lights), true);
 
 }  // namespace
 

@@ -21,8 +21,8 @@ public:
     // Switches off and gives the index back; the description stays.
     void Release();
     // Sets every created light of the registry again with its description
-    // and its on/off state.
-    void RestoreAll();
+    // and its on/off state: the registry's reset listener.
+    static void RestoreAll();
 
     int32_t GetIndex() const { return index_; }
     const D3DLIGHT9& GetLight() const { return light_; }

@@ -3,15 +3,19 @@
 #include <cwchar>
 
 #include "graphics/DirectX9.h"
-#include "graphics/EffectLoader.h"
+#include "graphics/standins/EffectLoader.h"
 #include "graphics/FailureMessage.h"
 #include "graphics/SharedEntries.h"
 
 namespace {
 
+// Made before the entry point and so destroyed after GameMain, whose
+// teardown gives back its last handles (a function-local static, first made
+// after GameMain, would be gone by then).
+std::vector<D3DSafeEffectEntry*> TheRegistry;
+
 std::vector<D3DSafeEffectEntry*>& Registry() {
-    static std::vector<D3DSafeEffectEntry*> registry;
-    return registry;
+    return TheRegistry;
 }
 
 }  // namespace

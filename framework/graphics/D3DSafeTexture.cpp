@@ -10,10 +10,28 @@
 
 namespace {
 
+// Made before the entry point and so destroyed after GameMain, whose
+// teardown gives back its last handles (a function-local static, first made
+// after GameMain, would be gone by then).
+std::vector<D3DSafeTextureEntry*> TheRegistry;
+
 std::vector<D3DSafeTextureEntry*>& Registry() {
-    static std::vector<D3DSafeTextureEntry*> registry;
-    return registry;
+    return TheRegistry;
 }
+
+void ReleaseDefaultPlanes(void*) {
+    D3DSafeTexture::OnLostDevice();
+}
+
+void RestorePlanesAndStages(void*) {
+    D3DSafeTexture::OnResetDevice();
+}
+
+// Before the entry point, so that the registry's listener is in place before
+// any holder's.
+const bool RegisteredForResets =
+    (DirectX9::AddResetListener(ReleaseDefaultPlanes, RestorePlanesAndStages, nullptr, DirectX9::ResetRank::Textures),
+     true);
 
 uint32_t PlaneTextureCounter = 0;
 
@@ -122,10 +140,38 @@ void D3DSafeTexture::OnLostDevice() {
 }
 
 void D3DSafeTexture::OnResetDevice() {
+    bool allMade = true;
     for (D3DSafeTextureEntry* entry : Registry()) {
         if (entry->IsPlane && entry->Pool == D3DPOOL_DEFAULT && entry->Texture == nullptr &&
             FAILED(MakePlane(entry))) {
-            throw L"FAILED D3DSafeTexture::CreateTexture CreateTexture";
+            allMade = false;
         }
     }
+    // Every stage is bound again even so: the cache holds the truth, and the
+    // next restore binds the plane that could not be made this time.
+    TheDirectX9.SafeRestoreTextures();
+    if (!allMade) {
+        throw L"FAILED D3DSafeTexture::CreateTexture CreateTexture";
+    }
+}
+
+void DirectX9::CreateTexture(const wchar_t* path, D3DSafeTexture* texture) {
+    texture->CreateTexture(path);
+}
+
+void DirectX9::CreatePlaneTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                  D3DFORMAT format, D3DPOOL pool, D3DSafeTexture* texture) {
+    texture->CreatePlaneTexture(width, height, levels, usage, format, pool);
+}
+
+void DirectX9::ReleaseTexture(D3DSafeTexture* texture) {
+    if (texture->Entry != nullptr && texture->Entry->ReferenceCount <= 1) {
+        // The last reference: every stage holding the entry lets it go, on
+        // the device too, not only the stage this handle was bound to last.
+        ForgetTextureEntry(texture->Entry);
+    } else if (texture->Entry != nullptr && texture->Stage >= 0 && texture->Stage < MAX_TEXTURESTAGE &&
+               GetStageTextureEntry(static_cast<uint32_t>(texture->Stage)) == texture->Entry) {
+        ForgetStageSlot(static_cast<uint32_t>(texture->Stage));
+    }
+    texture->Release();
 }

@@ -52,7 +52,10 @@ public:
     // The registry, in order of creation.
     static const std::vector<D3DSafeTextureEntry*>& Entries();
     // Default-pool plane textures are released before a reset and made again
-    // after it (the platform refuses to reset while they exist).
+    // after it (the platform refuses to reset while they exist), and then
+    // every stage texture is bound again. The registry's reset listener; a
+    // plane that cannot be made throws
+    // "FAILED D3DSafeTexture::CreateTexture CreateTexture" after the binding.
     static void OnLostDevice();
     static void OnResetDevice();
 

@@ -3,7 +3,7 @@
 #include "graphics/AllocateHierarchy.h"
 #include "graphics/DirectX9.h"
 #include "graphics/FailureMessage.h"
-#include "graphics/FileAnimationController.h"
+#include "graphics/standins/FileAnimationController.h"
 
 #include <cmath>
 #include <cstring>

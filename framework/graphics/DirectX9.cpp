@@ -1,12 +1,11 @@
 #include "graphics/DirectX9.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include <d3dx9.h>
 
-#include "graphics/D3DLight.h"
-#include "graphics/D3DSafeTexture.h"
 #include "graphics/DirectX9Shared.h"
 
 DirectX9 TheDirectX9;
@@ -89,6 +88,9 @@ struct ResetListener {
     DirectX9::DeviceCallback onLost;
     DirectX9::DeviceCallback onReset;
     void* context;
+    DirectX9::ResetRank rank;
+    // Told of the loss and not yet of the reset.
+    bool lost;
 };
 
 std::vector<ResetListener>& ResetListeners() {
@@ -229,8 +231,12 @@ DirectX9::Platform DirectX9::SetPlatform(const Platform& platform) {
     return previous;
 }
 
-void DirectX9::AddResetListener(DeviceCallback onLost, DeviceCallback onReset, void* context) {
-    ResetListeners().push_back({onLost, onReset, context});
+void DirectX9::AddResetListener(DeviceCallback onLost, DeviceCallback onReset, void* context, ResetRank rank) {
+    auto& listeners = ResetListeners();
+    auto place = std::find_if(listeners.begin(), listeners.end(),
+                              [rank](const ResetListener& listener) { return listener.rank > rank; });
+    // One added while the device is lost is reset with the others.
+    listeners.insert(place, {onLost, onReset, context, rank, S().resourcesLost});
 }
 
 void DirectX9::RemoveResetListener(DeviceCallback onLost, DeviceCallback onReset, void* context) {
@@ -253,6 +259,9 @@ void DirectX9::Init(HWND window, uint32_t width, uint32_t height, bool windowed,
     Release();
     S().inScene = false;
     S().resourcesLost = false;
+    for (ResetListener& listener : ResetListeners()) {
+        listener.lost = false;
+    }
     S().pendingSave.clear();
     S().d3d = S().platform.create(D3D_SDK_VERSION);
     if (S().d3d == nullptr) {
@@ -323,6 +332,12 @@ bool DirectX9::BeginRender() {
         }
         return false;
     }
+    if (S().resourcesLost) {
+        // A restore stopped half-way (a plane texture the device refused):
+        // it runs again, and this frame draws nothing, like the resetting one.
+        OnResetDevice();
+        return false;
+    }
     const ClearParameters& clear = S().clear;
     if (FAILED(S().platform.clear(S().device, clear.Count, clear.Rects, clear.Flags, clear.Color, clear.Z,
                                   clear.Stencil))) {
@@ -385,7 +400,14 @@ void DirectX9::ChangeScreenMode(int width, int height, bool windowed, bool waitV
         throw L"Failed DirectX9::ChangeScreenMode Reset";
     }
     S().present = parameters;
-    OnResetDevice();
+    // The window takes the new mode even when the restore stops half-way
+    // (the next frame restores again); the failure is reported after it.
+    const wchar_t* restoreFailure = nullptr;
+    try {
+        OnResetDevice();
+    } catch (const wchar_t* message) {
+        restoreFailure = message;
+    }
     const DWORD style = windowed ? kWindowedStyle : WS_POPUP;
     HWND window = S().present.hDeviceWindow;
     SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(style));
@@ -401,6 +423,9 @@ void DirectX9::ChangeScreenMode(int width, int height, bool windowed, bool waitV
         ShowWindow(window, SW_SHOW);
     }
     InvalidateRect(nullptr, nullptr, TRUE);
+    if (restoreFailure != nullptr) {
+        throw restoreFailure;
+    }
 }
 
 void DirectX9::SaveScreen(const wchar_t* path) {
@@ -443,32 +468,38 @@ void DirectX9::SetClearParameters(const ClearParameters& parameters) {
 }
 
 void DirectX9::OnLostDevice() {
-    if (S().resourcesLost || S().device == nullptr) {
+    if (S().device == nullptr) {
         return;
     }
+    // Also after a restore that stopped half-way: what it made again goes
+    // before the next Reset, and listeners still lost are not told twice.
     S().resourcesLost = true;
     OnLostEffects();
-    D3DSafeTexture::OnLostDevice();
-    for (const ResetListener& listener : ResetListeners()) {
-        listener.onLost(listener.context);
+    auto& listeners = ResetListeners();
+    for (size_t i = 0; i < listeners.size(); ++i) {
+        if (!listeners[i].lost) {
+            listeners[i].lost = true;
+            listeners[i].onLost(listeners[i].context);
+        }
     }
 }
 
 void DirectX9::OnResetDevice() {
-    S().resourcesLost = false;
-    for (const ResetListener& listener : ResetListeners()) {
-        listener.onReset(listener.context);
-    }
-    D3DSafeTexture::OnResetDevice();
+    // Every step may run again after a throw: each one sets what it holds.
     OnResetEffects();
     SafeRestoreRenderStates();
     SafeRestoreTextureStageStates();
     SafeRestoreSamplerStates();
     SafeRestoreTransforms();
     SafeRestoreMaterial();
-    SafeRestoreTextures();
-    D3DLight restorer;
-    restorer.RestoreAll();
+    auto& listeners = ResetListeners();
+    for (size_t i = 0; i < listeners.size(); ++i) {
+        if (listeners[i].lost) {
+            listeners[i].onReset(listeners[i].context);
+            listeners[i].lost = false;
+        }
+    }
+    S().resourcesLost = false;
 }
 
 void DirectX9::Release() {
@@ -493,25 +524,4 @@ IDirect3D9* DirectX9::GetDirect3D() {
 
 bool DirectX9::IsInScene() {
     return S().inScene;
-}
-
-void DirectX9::CreateTexture(const wchar_t* path, D3DSafeTexture* texture) {
-    texture->CreateTexture(path);
-}
-
-void DirectX9::CreatePlaneTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
-                                  D3DFORMAT format, D3DPOOL pool, D3DSafeTexture* texture) {
-    texture->CreatePlaneTexture(width, height, levels, usage, format, pool);
-}
-
-void DirectX9::ReleaseTexture(D3DSafeTexture* texture) {
-    if (texture->Entry != nullptr && texture->Entry->ReferenceCount <= 1) {
-        // The last reference: every stage holding the entry lets it go, on
-        // the device too, not only the stage this handle was bound to last.
-        ForgetTextureEntry(texture->Entry);
-    } else if (texture->Entry != nullptr && texture->Stage >= 0 && texture->Stage < MAX_TEXTURESTAGE &&
-               GetStageTextureEntry(static_cast<uint32_t>(texture->Stage)) == texture->Entry) {
-        ForgetStageSlot(static_cast<uint32_t>(texture->Stage));
-    }
-    texture->Release();
 }

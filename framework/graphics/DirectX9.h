@@ -79,9 +79,16 @@ public:
 
     // Called before a Reset and after a successful one, for holders of
     // default-pool resources (which the platform refuses to Reset over):
-    // release them in onLost, make them again in onReset.
+    // release them in onLost, make them again in onReset. Listeners run by
+    // rank, then in the order they were added: the registries restore the
+    // stage textures (their plane textures made again first) and then the
+    // lights, before any holder's listener runs, so that a holder finds its
+    // plane texture made again. Each listener hears of a loss once and of
+    // the reset once; one that throws is called again by the next restore.
     typedef void (*DeviceCallback)(void* context);
-    static void AddResetListener(DeviceCallback onLost, DeviceCallback onReset, void* context);
+    enum class ResetRank { Textures, Lights, Holder };
+    static void AddResetListener(DeviceCallback onLost, DeviceCallback onReset, void* context,
+                                 ResetRank rank = ResetRank::Holder);
     static void RemoveResetListener(DeviceCallback onLost, DeviceCallback onReset, void* context);
 
     DirectX9();
@@ -103,6 +110,8 @@ public:
     D3DPRESENT_PARAMETERS CopyPresentParameters() const;
     void SetClearParameters(const ClearParameters& parameters);
     void OnLostDevice();
+    // Effects, cached states and material, then the listeners. A throw
+    // leaves the device lost, and the next BeginRender restores again.
     void OnResetDevice();
     void Release();
     // For the vertex format, the draw calls and the few callers that set the

@@ -4,7 +4,7 @@
 // information, bone offsets, the unskinned source copy, the two drawn copies
 // and the attribute table they share.
 #include "graphics/D3DSafeTexture.h"
-#include "graphics/SoftwareSkin.h"
+#include "graphics/standins/SoftwareSkin.h"
 
 #include <windows.h>
 #include <d3dx9.h>

@@ -138,9 +138,6 @@ int Narration::Update() {
 }
 
 int Narration::Draw() {
-    // After a reset the texture comes back after the inset's own listener
-    // has run, so its surface is taken again here.
-    AcquireSurfaces();
     if (RenderSurface == nullptr || BackBuffer == nullptr || InsetDepthSurface == nullptr) {
         return 1;
     }

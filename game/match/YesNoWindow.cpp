@@ -13,10 +13,13 @@ const wchar_t* const kWindowTexture = AssetPaths::kWindowTexture;
 const char* const kClickSound = AssetPaths::kClickSound;
 const float kWindowDepth = 0.35f;
 
-// The open dialogs by number; one numbering for every kind.
+// The open dialogs by number; one numbering for every kind. Made before the
+// entry point and so destroyed after GameMain, whose teardown deletes a
+// dialog still open.
+std::vector<std::pair<int32_t, YesNoWindow*>> TheOpenDialogs;
+
 std::vector<std::pair<int32_t, YesNoWindow*>>& OpenDialogs() {
-    static std::vector<std::pair<int32_t, YesNoWindow*>> open;
-    return open;
+    return TheOpenDialogs;
 }
 
 int32_t NextDialogId() {

@@ -50,12 +50,17 @@ TEST_F(D3DLightTest, CreateTakesTheSmallestFreeIndex) {
     EXPECT_EQ(Thrown([&] { again->Create(Directional(0.7f)); }), L"Failed D3DLight::Create D3DLight must be Released!!");
 }
 
+// Switching a light never created makes no device call: the device would
+// take LightEnable on any index and make a default light there.
 TEST_F(D3DLightTest, OffAndOnBeforeCreate) {
-    gfxtest::CountingDevicePlatform layer;
     auto light = Make();
     light->Off();  // nothing to switch off, no error
     EXPECT_EQ(Thrown([&] { light->On(); }), L"Failed D3DLight::Create D3DLight is not created!!");
     EXPECT_FALSE(light->IsEnabled());
+    D3DLIGHT9 onDevice = {};
+    EXPECT_NE(DirectX9::GetDevice()->GetLight(static_cast<DWORD>(D3DLight::NOT_CREATED), &onDevice), D3D_OK);
+    light.reset();  // nor does deleting it
+    EXPECT_NE(DirectX9::GetDevice()->GetLight(static_cast<DWORD>(D3DLight::NOT_CREATED), &onDevice), D3D_OK);
 }
 
 // After a reset every created light is set again with its description and

@@ -141,4 +141,120 @@ TEST_F(ScreenModeTest, WhenNoModeCanBeResetTheNextFrameRecovers) {
     EXPECT_TRUE(gfxtest::DrawFrame([] {}));
 }
 
+// What a holder of a default-pool plane texture sees in its own listener.
+struct PlaneHolder {
+    D3DSafeTexture plane;
+    int resets = 0;
+    int resetsWithTexture = 0;
+};
+
+void HolderLost(void*) {}
+
+void HolderReset(void* context) {
+    auto* holder = static_cast<PlaneHolder*>(context);
+    ++holder->resets;
+    if (holder->plane.GetTexture() != nullptr) ++holder->resetsWithTexture;
+}
+
+class DeviceResetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TheDirectX9.CreatePlaneTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                       &holder_.plane);
+        TheDirectX9.SafeSetTexture(1, &holder_.plane);
+        DirectX9::AddResetListener(HolderLost, HolderReset, &holder_);
+    }
+    void TearDown() override {
+        DirectX9::RemoveResetListener(HolderLost, HolderReset, &holder_);
+        TheDirectX9.ReleaseTexture(&holder_.plane);
+    }
+    static DWORD OnDevice(D3DRENDERSTATETYPE state) {
+        DWORD value = 0;
+        DirectX9::GetDevice()->GetRenderState(state, &value);
+        return value;
+    }
+    static IDirect3DBaseTexture9* BoundOnDevice(DWORD stage) {
+        IDirect3DBaseTexture9* bound = nullptr;
+        DirectX9::GetDevice()->GetTexture(stage, &bound);
+        if (bound != nullptr) bound->Release();
+        return bound;
+    }
+
+    gfxtest::TestDevice device_{320, 240};
+    PlaneHolder holder_;
+};
+
+// A holder's listener runs once its plane texture has been made again, so
+// that it can take the texture's surface there.
+TEST_F(DeviceResetTest, AHolderFindsItsPlaneTextureMadeAgain) {
+    TheDirectX9.ChangeScreenMode(400, 300, true, false);
+    EXPECT_EQ(holder_.resets, 1);
+    EXPECT_EQ(holder_.resetsWithTexture, 1);
+    EXPECT_EQ(BoundOnDevice(1), holder_.plane.GetTexture());
+}
+
+// A plane texture that the device refuses after the reset stops nothing that
+// the cache holds, and leaves the device lost: every later frame restores
+// again, without another Reset, until it succeeds.
+TEST_F(DeviceResetTest, ARefusedPlaneTextureIsMadeAgainByALaterFrame) {
+    TheDirectX9.SafeSetRenderState(D3DRS_FOGENABLE, TRUE);
+    D3DLight light;
+    D3DLIGHT9 description = {};
+    description.Type = D3DLIGHT_POINT;
+    description.Range = 7.0f;
+    light.Create(description);
+    gfxtest::CountingDevicePlatform layer;
+    bool reset = false;
+    layer.testCooperativeLevel = [&] {
+        return reset ? gfxtest::CountingDevicePlatform::kForward : D3DERR_DEVICENOTRESET;
+    };
+    layer.reset = [&](D3DPRESENT_PARAMETERS*) {
+        reset = true;
+        return gfxtest::CountingDevicePlatform::kForward;
+    };
+    const uint32_t width = holder_.plane.Entry->Width;
+    holder_.plane.Entry->Width = 0;  // what the device refuses
+
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_EQ(Thrown([] { TheDirectX9.BeginRender(); }), L"FAILED D3DSafeTexture::CreateTexture CreateTexture");
+        EXPECT_EQ(OnDevice(D3DRS_FOGENABLE), static_cast<DWORD>(TRUE));
+        EXPECT_EQ(OnDevice(D3DRS_AMBIENT), 0x44444444u);
+        EXPECT_EQ(holder_.resets, 0);
+    }
+    EXPECT_EQ(layer.Count("reset"), 1);
+
+    holder_.plane.Entry->Width = width;
+    EXPECT_FALSE(TheDirectX9.BeginRender());  // the frame that restores draws nothing
+    EXPECT_EQ(holder_.resetsWithTexture, 1);
+    EXPECT_NE(holder_.plane.GetTexture(), nullptr);
+    EXPECT_EQ(BoundOnDevice(1), holder_.plane.GetTexture());
+    D3DLIGHT9 onDevice = {};
+    ASSERT_EQ(DirectX9::GetDevice()->GetLight(static_cast<DWORD>(light.GetIndex()), &onDevice), D3D_OK);
+    EXPECT_FLOAT_EQ(onDevice.Range, 7.0f);
+    TheDirectX9.EndRender();
+    EXPECT_TRUE(gfxtest::DrawFrame([] {}));
+    EXPECT_EQ(layer.Count("reset"), 1);
+    light.Release();
+}
+
+// A mode change whose restore stops half-way still shapes the window for the
+// new mode before it reports the failure.
+TEST_F(DeviceResetTest, AModeChangeWithARefusedPlaneTextureStillShapesTheWindow) {
+    const uint32_t width = holder_.plane.Entry->Width;
+    holder_.plane.Entry->Width = 0;
+    EXPECT_EQ(Thrown([] { TheDirectX9.ChangeScreenMode(400, 300, true, false); }),
+              L"FAILED D3DSafeTexture::CreateTexture CreateTexture");
+    // The outer size makes room for the game window's menu bar.
+    RECT outer = {0, 0, 400, 300};
+    AdjustWindowRect(&outer, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, TRUE);
+    RECT window;
+    GetWindowRect(device_.Window(), &window);
+    EXPECT_EQ(window.right - window.left, outer.right - outer.left);
+    EXPECT_EQ(window.bottom - window.top, outer.bottom - outer.top);
+    holder_.plane.Entry->Width = width;
+    EXPECT_FALSE(TheDirectX9.BeginRender());
+    EXPECT_EQ(holder_.resetsWithTexture, 1);
+    EXPECT_TRUE(gfxtest::DrawFrame([] {}));
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "GraphicsTestSupport.h"
 #include "graphics/DirectX9.h"
+#include "graphics/standins/EffectLoader.h"
 
 namespace {
 
@@ -134,6 +135,26 @@ TEST_F(TextureRegistryTest, EffectsShareByNameAndFailuresNameThePath) {
               L"Failed D3DSafeEffect::CreateEffect D3DXCreateEffectFromFile[" + missing + L"]");
     EXPECT_EQ(failed.Entry, nullptr);
     EXPECT_TRUE(D3DSafeEffect::Entries().empty());
+}
+
+// A damaged effect file is a failure that names it, whichever loader the
+// first load would have settled on, and it settles none.
+TEST_F(TextureRegistryTest, ADamagedEffectFileFailsWithItsPath) {
+    const std::wstring path = gfxtest::ScratchDir() + L"toonshader.fx";
+    std::string bytes(4096, '\0');
+    uint32_t seed = 2024;
+    for (char& c : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    std::ofstream(std::filesystem::path(path), std::ios::binary).write(bytes.data(), 4096);
+    EffectLoader::ResetRoute();  // as at the program's start
+    D3DSafeEffect damaged;
+    EXPECT_EQ(Thrown([&] { damaged.CreateEffect(path.c_str()); }),
+              L"Failed D3DSafeEffect::CreateEffect D3DXCreateEffectFromFile[" + path + L"]");
+    EXPECT_EQ(damaged.Entry, nullptr);
+    EXPECT_TRUE(D3DSafeEffect::Entries().empty());
+    EXPECT_EQ(EffectLoader::CurrentRoute(), EffectLoader::Route::Unknown);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 // Begin flags 0 the touched device state is put back by End, as the
 // platform's effects do. Parameters are set by name or by the handles the
 // lookup methods return; the methods the game does not need answer E_NOTIMPL.
-#include "graphics/EffectFileReader.h"
+#include "graphics/standins/EffectFileReader.h"
 
-#include "graphics/ComObject.h"
+#include "graphics/standins/ComObject.h"
 
 #include <windows.h>
 #include <d3dx9.h>

@@ -1,4 +1,4 @@
-#include "graphics/KeyframeAnimationController.h"
+#include "graphics/standins/KeyframeAnimationController.h"
 
 #include <algorithm>
 

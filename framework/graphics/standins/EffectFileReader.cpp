@@ -1,4 +1,4 @@
-#include "graphics/EffectFileReader.h"
+#include "graphics/standins/EffectFileReader.h"
 
 #include <cctype>
 #include <cstring>
@@ -181,5 +181,8 @@ bool EffectFileReader::Parse(const std::string& text, EffectFileInfo* info, std:
             ParseDeclaration(in, info);
         }
     }
+    // Damaged or foreign bytes read as a run of odd declarations: without a
+    // technique there is nothing to draw with, so the file is not an effect.
+    if (info->Techniques.empty()) return Fail(error, "no technique");
     return true;
 }

@@ -1,8 +1,8 @@
 // The animation controller layer: keys read from X text, sampled at and
 // between keys, looped past the set's length, and tracks cross-faded.
-#include "graphics/FileAnimationController.h"
-#include "graphics/KeyframeAnimationController.h"
-#include "graphics/XAnimationReader.h"
+#include "graphics/standins/FileAnimationController.h"
+#include "graphics/standins/KeyframeAnimationController.h"
+#include "graphics/standins/XAnimationReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "graphics/KeyframeAnimationSet.h"
+#include "graphics/standins/KeyframeAnimationSet.h"
 
 #include <algorithm>
 #include <cmath>

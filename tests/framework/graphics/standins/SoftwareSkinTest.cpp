@@ -1,7 +1,7 @@
 // Skinning on the processor: blended bone matrices move positions and
 // normals; vertices the loader duplicated without influences follow their
 // originals.
-#include "graphics/SoftwareSkin.h"
+#include "graphics/standins/SoftwareSkin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "graphics/EffectLoader.h"
+#include "graphics/standins/EffectLoader.h"
 
-#include "graphics/AssembledEffect.h"
+#include "graphics/standins/AssembledEffect.h"
 
 namespace {
 EffectLoader::Route route = EffectLoader::Route::Unknown;

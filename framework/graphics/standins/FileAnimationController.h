@@ -4,7 +4,7 @@
 // named frame of the hierarchy becomes an output; the sets are registered
 // last-in-file first, the order in which the platform's loader numbers them;
 // track 0 plays set 0.
-#include "graphics/XAnimationReader.h"
+#include "graphics/standins/XAnimationReader.h"
 
 #include <windows.h>
 #include <d3dx9.h>

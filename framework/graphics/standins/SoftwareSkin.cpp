@@ -1,4 +1,4 @@
-#include "graphics/SoftwareSkin.h"
+#include "graphics/standins/SoftwareSkin.h"
 
 #include <cstring>
 #include <map>

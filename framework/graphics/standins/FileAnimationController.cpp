@@ -1,7 +1,7 @@
-#include "graphics/FileAnimationController.h"
+#include "graphics/standins/FileAnimationController.h"
 
-#include "graphics/KeyframeAnimationController.h"
-#include "graphics/KeyframeAnimationSet.h"
+#include "graphics/standins/KeyframeAnimationController.h"
+#include "graphics/standins/KeyframeAnimationSet.h"
 
 #include <algorithm>
 

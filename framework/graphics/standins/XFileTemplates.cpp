@@ -1,4 +1,4 @@
-#include "graphics/XFileTemplates.h"
+#include "graphics/standins/XFileTemplates.h"
 
 namespace XFileTemplates {
 

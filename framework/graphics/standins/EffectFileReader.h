@@ -43,6 +43,7 @@ struct EffectFileInfo {
 class EffectFileReader {
 public:
     // False with a message when the text holds something this reader cannot
-    // run (a shader compiled from a function, an unknown state form).
+    // run (a shader compiled from a function, an unknown state form) or no
+    // technique at all.
     static bool Parse(const std::string& text, EffectFileInfo* info, std::string* error);
 };

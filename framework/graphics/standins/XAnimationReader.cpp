@@ -1,6 +1,6 @@
-#include "graphics/XAnimationReader.h"
+#include "graphics/standins/XAnimationReader.h"
 
-#include "graphics/XFileTemplates.h"
+#include "graphics/standins/XFileTemplates.h"
 
 #include <cstring>
 #include <memory>

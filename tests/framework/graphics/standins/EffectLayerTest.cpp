@@ -1,7 +1,7 @@
 // The toon effect file as the effect layer reads it: its techniques, passes,
 // parameters and states, and its assembly shaders.
-#include "graphics/AssembledEffect.h"
-#include "graphics/EffectFileReader.h"
+#include "graphics/standins/AssembledEffect.h"
+#include "graphics/standins/EffectFileReader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <d3dx9.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -147,6 +148,24 @@ TEST(EffectFileReaderTest, RefusesShadersCompiledFromFunctions) {
     std::string error;
     EXPECT_FALSE(EffectFileReader::Parse(text, &info, &error));
     EXPECT_FALSE(error.empty());
+}
+
+// Random bytes, as a damaged file holds, read as odd declarations; neither
+// they nor a file of declarations alone are an effect.
+TEST(EffectFileReaderTest, RefusesTextsWithoutATechnique) {
+    std::string random(4096, '\0');
+    uint32_t seed = 12345;
+    for (char& c : random) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    const std::string texts[] = {random, "", "float4x4 W;\ntexture T;\n", "\x01\x09\xFF\xFE"};
+    for (const std::string& text : texts) {
+        EffectFileInfo info;
+        std::string error;
+        EXPECT_FALSE(EffectFileReader::Parse(text, &info, &error)) << text.size() << " bytes";
+        EXPECT_EQ(error, "no technique");
+    }
 }
 
 TEST(EffectFileReaderTest, SkipsInitialisersAnnotationsAndSamplerBlocks) {

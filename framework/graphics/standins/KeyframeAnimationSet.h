@@ -3,9 +3,9 @@
 // linear interpolation (spherical for rotations) and played in a loop. It
 // stands in for the platform's keyframed set where the mesh loader gives no
 // animation controller.
-#include "graphics/XAnimationReader.h"
+#include "graphics/standins/XAnimationReader.h"
 
-#include "graphics/ComObject.h"
+#include "graphics/standins/ComObject.h"
 
 #include <windows.h>
 #include <d3dx9.h>

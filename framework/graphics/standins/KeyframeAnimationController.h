@@ -8,7 +8,7 @@
 // Blending: every enabled track of non-zero weight takes part, whatever its
 // priority; scale and translation are weighted means, rotations are slerped
 // in the same proportions. Event keys and callbacks are not supported.
-#include "graphics/ComObject.h"
+#include "graphics/standins/ComObject.h"
 
 #include <windows.h>
 #include <d3dx9.h>

@@ -1,4 +1,4 @@
-#include "graphics/AssembledEffect.h"
+#include "graphics/standins/AssembledEffect.h"
 
 #include <algorithm>
 #include <cstdlib>
