@@ -23,14 +23,14 @@ std::vector<D3DSafeEffectEntry*>& Registry() {
 D3DSafeEffectEntry::D3DSafeEffectEntry() : Effect(nullptr), Name(), ReferenceCount(1) {}
 
 void D3DSafeEffectEntry::Release() {
-    sharedentries::LowerCount(ReferenceCount, Effect);
+    SharedEntries::LowerCount(ReferenceCount, Effect);
 }
 
 D3DSafeEffect::D3DSafeEffect() : Entry(nullptr) {}
 
 void D3DSafeEffect::CreateEffect(const wchar_t* path) {
     auto& registry = Registry();
-    Entry = sharedentries::Share(registry, path);
+    Entry = SharedEntries::Share(registry, path);
     if (Entry != nullptr) {
         return;
     }
@@ -51,7 +51,7 @@ void D3DSafeEffect::Release() {
     if (Entry == nullptr) {
         return;
     }
-    sharedentries::Drop(Registry(), Entry);
+    SharedEntries::Drop(Registry(), Entry);
 }
 
 ID3DXEffect* D3DSafeEffect::GetEffect() const {

@@ -55,14 +55,14 @@ D3DSafeTextureEntry::D3DSafeTextureEntry()
       Format(D3DFMT_UNKNOWN), Pool(D3DPOOL_MANAGED) {}
 
 void D3DSafeTextureEntry::Release() {
-    sharedentries::LowerCount(ReferenceCount, Texture);
+    SharedEntries::LowerCount(ReferenceCount, Texture);
 }
 
 D3DSafeTexture::D3DSafeTexture() : Entry(nullptr), Stage(-1) {}
 
 void D3DSafeTexture::CreateTexture(const wchar_t* path) {
     auto& registry = Registry();
-    Entry = sharedentries::Share(registry, path);
+    Entry = SharedEntries::Share(registry, path);
     if (Entry != nullptr) {
         return;
     }
@@ -110,7 +110,7 @@ void D3DSafeTexture::Release() {
         // device's own reference must go for the texture to be released.
         DirectX9::ForgetTextureEntry(Entry);
     }
-    sharedentries::Drop(Registry(), Entry);
+    SharedEntries::Drop(Registry(), Entry);
 }
 
 IDirect3DTexture9* D3DSafeTexture::GetTexture() const {

@@ -123,8 +123,8 @@ constexpr DefaultRenderState kDefaultRenderStates[] = {
 
 constexpr DWORD kWindowedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
-dx9shared::DeviceState& S() {
-    return dx9shared::State();
+DirectX9Shared::DeviceState& S() {
+    return DirectX9Shared::State();
 }
 
 D3DPRESENT_PARAMETERS InitialPresentParameters(HWND window, uint32_t width, uint32_t height, bool windowed,
@@ -208,14 +208,14 @@ void SaveBackBuffer(const wchar_t* path) {
 
 }  // namespace
 
-namespace dx9shared {
+namespace DirectX9Shared {
 
 DeviceState& State() {
     static DeviceState state = {nullptr, nullptr, {}, ClearParameters(), kSystemPlatform, false, false, {}};
     return state;
 }
 
-}  // namespace dx9shared
+}  // namespace DirectX9Shared
 
 ClearParameters::ClearParameters()
     : Count(0), Rects(nullptr), Flags(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER), Color(0xFF000000), Z(1.0f),

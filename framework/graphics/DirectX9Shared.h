@@ -7,7 +7,7 @@
 
 #include "graphics/DirectX9.h"
 
-namespace dx9shared {
+namespace DirectX9Shared {
 
 struct DeviceState {
     IDirect3D9* d3d;
@@ -25,4 +25,4 @@ struct DeviceState {
 
 DeviceState& State();
 
-}  // namespace dx9shared
+}  // namespace DirectX9Shared

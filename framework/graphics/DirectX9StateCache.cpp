@@ -72,8 +72,8 @@ struct Cache {
 
 Cache TheCache;
 
-dx9shared::DeviceState& S() {
-    return dx9shared::State();
+DirectX9Shared::DeviceState& S() {
+    return DirectX9Shared::State();
 }
 
 template <typename Id, size_t N>

@@ -7,7 +7,7 @@
 #include <cwchar>
 #include <vector>
 
-namespace sharedentries {
+namespace SharedEntries {
 
 // The registered entry of exactly this name with its count raised, or null.
 template <typename Entry>
@@ -46,4 +46,4 @@ void Drop(std::vector<Entry*>& registry, Entry*& handleEntry) {
     handleEntry = nullptr;
 }
 
-}  // namespace sharedentries
+}  // namespace SharedEntries
