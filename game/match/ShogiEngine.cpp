@@ -174,14 +174,10 @@ unsigned __stdcall ShogiEngine::ThinkThread(void* self) {
     ShogiEngine* engine = static_cast<ShogiEngine*>(self);
     ShogiMove move = {};
     int32_t value = 0;
-    Hv_result status;
-    // Nothing may unwind out of the thread's entry: a throw is a failed
-    // think, which the match reports on the game thread.
-    try {
-        status = Hv_think_get_next(engine->Think, engine->Board, &move, &value, engine->ThinkTime);
-    } catch (...) {
-        status = Hv_out_of_memory;
-    }
+    // Nothing here throws: the engine reports every failure as a status code
+    // and never unwinds across its exports, and a failed think is marked for
+    // the match to report on the game thread.
+    const Hv_result status = Hv_think_get_next(engine->Think, engine->Board, &move, &value, engine->ThinkTime);
     engine->Lock();
     // A failed think leaves the move unset: it is marked, never played.
     engine->IsResultFailed = status == Hv_ok ? 0 : 1;
