@@ -31,7 +31,6 @@ std::vector<GameMain::ScreenModeCallback>& GameMain::ScreenModeCallbacks = Scree
 
 namespace {
 
-const char* const kConfigPath = SettingsFile::kPath;
 const wchar_t kCapturePath[] = L"capture.bmp";
 const wchar_t kCursorPath[] = L".\\data\\graphics\\porvo_icon.cur";
 const wchar_t kPressedCursorPath[] = L".\\data\\graphics\\porvo_rot_icon.cur";
@@ -146,7 +145,7 @@ GameMain::~GameMain() {
 
 void GameMain::ReadGraphicsSetting() {
     ConfigFile config;
-    config.Load(kConfigPath);
+    config.Load(SettingsFile::kPath);
     // Settings that could not be read are not written back over at exit.
     configReadable_ = !config.LoadFailedExisting();
     Settings().LoadGraphicsSetting(config);
@@ -193,11 +192,11 @@ void GameMain::LoadCursorsAndHook() {
 void GameMain::SaveGraphicsSetting() {
     if (!configReadable_) return;
     ConfigFile config;
-    config.Load(kConfigPath);
+    config.Load(SettingsFile::kPath);
     Settings().StoreGraphicsSetting(config);
     // Refuses to replace a file it could not read; a file that cannot be
     // written is told of.
-    if (!config.Save(kConfigPath)) SettingsFile::TellNotSaved(kConfigPath);
+    if (!config.Save(SettingsFile::kPath)) SettingsFile::TellNotSaved(SettingsFile::kPath);
 }
 
 void GameMain::RemoveHook() {

@@ -12,7 +12,6 @@
 
 namespace {
 
-const wchar_t* const kStageModel = AssetPaths::kStageModel;
 const wchar_t kRillaModel[] = L".\\data\\graphics\\xfiles\\rilla_umauma.x";
 const wchar_t kSobelinModel[] = L".\\data\\graphics\\xfiles\\sobelin_umauma.x";
 const D3DCOLOR kInsetBackground = 0xFF010000;
@@ -100,7 +99,7 @@ Narration::Narration()
                                        D3DPOOL_DEFAULT, &RenderTexture);
         AcquireSurfaces();
         StageModel = new D3DXObject;
-        StageModel->Load(kStageModel);
+        StageModel->Load(AssetPaths::kStageModel);
         RillaDancer = new D3DXToonShadedObject;
         RillaDancer->Load(kRillaModel, nullptr);
         SobelinDancer = new D3DXToonShadedObject;

@@ -39,10 +39,7 @@ const wchar_t* const kPieceModelPaths[StageRoom::kPieceModels] = {
     AssetPaths::kSilverModel, AssetPaths::kGoldModel, AssetPaths::kBishopModel,
     AssetPaths::kRookModel, AssetPaths::kKingModel, AssetPaths::kJewelKingModel,
 };
-const wchar_t* const kCommonTexturePath = AssetPaths::kCommonTexture;
-const wchar_t* const kWindowTexturePath = AssetPaths::kWindowTexture;
 const char kMusicPath[] = ".\\data\\sounds\\stage_room.ogg";
-const char* const kClickSound = AssetPaths::kClickSound;
 const char kUnclickSound[] = ".\\data\\sounds\\unclick.wav";
 const char kSlapSound[] = ".\\data\\sounds\\slap.wav";
 
@@ -146,8 +143,8 @@ void StageRoom::LoadModels() {
         PieceModels[i] = new D3DXToonShadedObject;
         PieceModels[i]->Load(kPieceModelPaths[i], nullptr);
     }
-    TheDirectX9.CreateTexture(kCommonTexturePath, &CommonTexture);
-    TheDirectX9.CreateTexture(kWindowTexturePath, &WindowTexture);
+    TheDirectX9.CreateTexture(AssetPaths::kCommonTexture, &CommonTexture);
+    TheDirectX9.CreateTexture(AssetPaths::kWindowTexture, &WindowTexture);
 }
 
 // Every step checks what was made, so that a construction that failed
@@ -270,14 +267,14 @@ void StageRoom::SelectBoardPiece(int32_t column, int32_t row) {
     IsBoardPieceSelected = 1;
     SelectedColumn = column;
     SelectedRow = row;
-    PlaySe(kClickSound, 0, 1.0f);
+    PlaySe(AssetPaths::kClickSound, 0, 1.0f);
 }
 
 void StageRoom::SelectHandPiece(int32_t column, int32_t row) {
     IsHandPieceSelected = 1;
     SelectedHandColumn = column;
     SelectedHandRow = row;
-    PlaySe(kClickSound, 0, 1.0f);
+    PlaySe(AssetPaths::kClickSound, 0, 1.0f);
 }
 
 // The move is played by the next frame, once a promotion question has been

@@ -1,5 +1,6 @@
 #include "match/UndoWindow.h"
 
+#include "AssetPaths.h"
 #include "actors/GUI_Static.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr float kMessageUV[4] = {0.51f, 0.0f, 0.875f, 0.125f};
 
 UndoWindow::UndoWindow() : Message(nullptr) {
     try {
-        Message = new GUI_Static(kMessageRect, kDepth, kCommonTexture, kMessageUV, kLayout.windowName);
+        Message = new GUI_Static(kMessageRect, kDepth, AssetPaths::kCommonTexture, kMessageUV, kLayout.windowName);
         Raise(Message);
         MakeButtonsAndWindow(kLayout, OnYes, OnNo);
     } catch (...) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-const wchar_t* const kWindowTexture = AssetPaths::kWindowTexture;
-const char* const kClickSound = AssetPaths::kClickSound;
 const float kWindowDepth = 0.35f;
 
 // The open dialogs by number; one numbering for every kind. Made before the
@@ -39,7 +37,6 @@ void Forget(int32_t id) {
 
 }  // namespace
 
-const wchar_t* const YesNoWindow::kCommonTexture = AssetPaths::kCommonTexture;
 const float YesNoWindow::kDepth = 0.15f;
 
 YesNoWindow::YesNoWindow() : Window(nullptr), YesButton(nullptr), NoButton(nullptr), DialogId(NextDialogId()) {
@@ -59,15 +56,15 @@ int YesNoWindow::Draw() {
 }
 
 void YesNoWindow::MakeButtonsAndWindow(const Layout& layout, CharacterListener onYes, CharacterListener onNo) {
-    YesButton = new GUI_Button(layout.yesRect, kDepth, kCommonTexture, layout.yesUV[0], layout.yesUV[1],
-                               layout.yesUV[2], kClickSound, layout.windowName, DialogId);
+    YesButton = new GUI_Button(layout.yesRect, kDepth, AssetPaths::kCommonTexture, layout.yesUV[0], layout.yesUV[1],
+                               layout.yesUV[2], AssetPaths::kClickSound, layout.windowName, DialogId);
     YesButton->AddListener(onYes);
     Raise(YesButton);
-    NoButton = new GUI_Button(layout.noRect, kDepth, kCommonTexture, layout.noUV[0], layout.noUV[1], layout.noUV[2],
-                              kClickSound, layout.windowName, DialogId);
+    NoButton = new GUI_Button(layout.noRect, kDepth, AssetPaths::kCommonTexture, layout.noUV[0], layout.noUV[1],
+                              layout.noUV[2], AssetPaths::kClickSound, layout.windowName, DialogId);
     NoButton->AddListener(onNo);
     Raise(NoButton);
-    Window = new GUI_Window(layout.windowName, layout.windowRect, kWindowDepth, kWindowTexture);
+    Window = new GUI_Window(layout.windowName, layout.windowRect, kWindowDepth, AssetPaths::kWindowTexture);
 }
 
 void YesNoWindow::KillWidgets() {

@@ -66,7 +66,6 @@ protected:
         return true;
     }
 
-    static const wchar_t* const kCommonTexture;
     static const float kDepth;
 
 private:

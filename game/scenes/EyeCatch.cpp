@@ -18,7 +18,6 @@ EyeCatch* CurrentEyeCatch = nullptr;
 namespace {
 
 const wchar_t kStationPath[] = L".\\data\\graphics\\xfiles\\porvo_station.x";
-const wchar_t* const kStagePath = AssetPaths::kStageModel;
 const wchar_t kRillaPlayerPath[] = L".\\data\\graphics\\xfiles\\rilla_seiza_player.x";
 const wchar_t kSobelinPlayerPath[] = L".\\data\\graphics\\xfiles\\sobelin_seiza_player.x";
 const wchar_t kSobelinAnnouncerPath[] = L".\\data\\graphics\\xfiles\\sobelin_seiza_announcer.x";
@@ -92,7 +91,7 @@ void EyeCatch::LoadModels() {
     StationModel = new D3DXObject;
     StationModel->Load(kStationPath);
     StageModel = new D3DXObject;
-    StageModel->Load(kStagePath);
+    StageModel->Load(AssetPaths::kStageModel);
     const struct {
         D3DXToonShadedObject* EyeCatch::*model;
         const wchar_t* path;

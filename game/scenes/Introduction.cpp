@@ -20,7 +20,6 @@ namespace {
 
 const char kScriptPath[] = ".\\data\\scripts\\start.txt";
 const char kMusicPath[] = ".\\data\\sounds\\introduction.ogg";
-const wchar_t* const kStagePath = AssetPaths::kStageModel;
 const wchar_t kFigure0Path[] = L".\\data\\graphics\\xfiles\\rilla_news.x";
 const wchar_t kFigure1Path[] = L".\\data\\graphics\\xfiles\\sobelin_news.x";
 constexpr int kEndlessLoops = -1;
@@ -77,7 +76,7 @@ void Introduction::SetUpView() {
 
 void Introduction::LoadModels() {
     Stage = new D3DXObject;
-    Stage->Load(kStagePath);
+    Stage->Load(AssetPaths::kStageModel);
     Figure0 = new D3DXToonShadedObject;
     Figure0->Load(kFigure0Path, nullptr);
     Figure0->AddAnimationBlend(IntroductionInterpreter::kRestAnimation, 0.0f);

@@ -25,8 +25,6 @@ namespace {
 
 const wchar_t kLogoPath[] = L".\\data\\graphics\\logo.tga";
 const wchar_t kWallpaperPath[] = L".\\data\\graphics\\wallpaper.bmp";
-const wchar_t* const kButtonTexturePath = AssetPaths::kButtonTexture;
-const char* const kClickSoundPath = AssetPaths::kClickSound;
 const char kMusicPath[] = ".\\data\\sounds\\title.ogg";
 constexpr int kEndlessLoops = -1;
 constexpr float kButtonDepth = 0.5f;
@@ -156,8 +154,8 @@ void Title::SetUpView() {
 
 void Title::MakeButtons() {
     for (const ButtonSpec& spec : kButtons) {
-        *spec.global = new GUI_Button(spec.rect, kButtonDepth, kButtonTexturePath, spec.uv[0], spec.uv[1],
-                                      spec.uv[2], kClickSoundPath, "", 0);
+        *spec.global = new GUI_Button(spec.rect, kButtonDepth, AssetPaths::kButtonTexture, spec.uv[0], spec.uv[1],
+                                      spec.uv[2], AssetPaths::kClickSound, "", 0);
         (*spec.global)->AddListener(spec.listener);
     }
 }
