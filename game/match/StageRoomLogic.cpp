@@ -55,6 +55,19 @@ int32_t DestinationCell(const ShogiMove& move) {
     return CellIndex(SquareColumn(move.to), SquareRow(move.to));
 }
 
+// What lies under the cursor, as both the clicks and the markers ask it.
+bool OnPlayerBoardPiece(const CursorCells& cursor, const uint8_t* squares) {
+    return cursor.OnBoard && IsPlayerPiece(squares[ViewSquare(cursor.Column, cursor.Row)]);
+}
+
+bool OnHandPiece(const CursorCells& cursor, const HandCells& hand) {
+    return cursor.OnHand && hand[cursor.HandRow][cursor.HandColumn] != kEmptyCode;
+}
+
+bool OnDestination(const CursorCells& cursor, const CellMap destinations) {
+    return cursor.OnBoard && destinations[CellIndex(cursor.Column, cursor.Row)] == 1;
+}
+
 }  // namespace
 
 D3DXMATRIX PlayView() {
@@ -171,15 +184,11 @@ LeftClick DecideLeftClick(const SelectionState& state, const CursorCells& cursor
                           const HandCells& hand, const CellMap destinations, const CellMap promotable) {
     if (state.IsQuestionOpen || !state.IsPlayerTurn) return LeftClick::kNothing;
     if (!HasSelection(state)) {
-        if (cursor.OnBoard && IsPlayerPiece(squares[ViewSquare(cursor.Column, cursor.Row)])) {
-            return LeftClick::kSelectBoardPiece;
-        }
-        if (cursor.OnHand && hand[cursor.HandRow][cursor.HandColumn] != kEmptyCode) {
-            return LeftClick::kSelectHandPiece;
-        }
+        if (OnPlayerBoardPiece(cursor, squares)) return LeftClick::kSelectBoardPiece;
+        if (OnHandPiece(cursor, hand)) return LeftClick::kSelectHandPiece;
         return LeftClick::kNothing;
     }
-    if (!cursor.OnBoard || destinations[CellIndex(cursor.Column, cursor.Row)] != 1) return LeftClick::kNothing;
+    if (!OnDestination(cursor, destinations)) return LeftClick::kNothing;
     if (state.IsBoardPieceSelected) {
         if (state.IsMoveCommitted || IsSelectedBoardCell(state, cursor.Column, cursor.Row)) {
             return LeftClick::kNothing;
@@ -205,15 +214,15 @@ Markers ChooseMarkers(const SelectionState& state, const CursorCells& cursor, co
         markers.Items[markers.Count++] =
             state.IsBoardPieceSelected ? Marker{false, state.SelectedColumn, state.SelectedRow, true}
                                        : Marker{true, state.SelectedHandColumn, state.SelectedHandRow, true};
-        if (cursor.OnBoard && destinations[CellIndex(cursor.Column, cursor.Row)] == 1) {
+        if (OnDestination(cursor, destinations)) {
             markers.Items[markers.Count++] = Marker{false, cursor.Column, cursor.Row, false};
         }
         return markers;
     }
-    if (cursor.OnBoard && IsPlayerPiece(squares[ViewSquare(cursor.Column, cursor.Row)])) {
+    if (OnPlayerBoardPiece(cursor, squares)) {
         markers.Items[markers.Count++] = Marker{false, cursor.Column, cursor.Row, false};
     }
-    if (cursor.OnHand && hand[cursor.HandRow][cursor.HandColumn] != kEmptyCode) {
+    if (OnHandPiece(cursor, hand)) {
         markers.Items[markers.Count++] = Marker{true, cursor.HandColumn, cursor.HandRow, false};
     }
     return markers;
