@@ -1,6 +1,6 @@
 # libogg and libvorbis cross-built by scripts/lib/build-deps.sh into
 # KV_DEPS_PREFIX (static libraries and headers).
-set(KV_DEPS_PREFIX "${CMAKE_SOURCE_DIR}/build/windows/deps" CACHE PATH "Prefix of the cross-built Ogg Vorbis libraries")
+set(KV_DEPS_PREFIX "${CMAKE_BINARY_DIR}/deps" CACHE PATH "Prefix of the cross-built Ogg Vorbis libraries")
 if(NOT EXISTS "${KV_DEPS_PREFIX}/lib/libvorbisfile.a")
     message(FATAL_ERROR "Ogg Vorbis for Windows not found in ${KV_DEPS_PREFIX}: run scripts/lib/build-deps.sh")
 endif()

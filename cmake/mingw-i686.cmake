@@ -1,15 +1,6 @@
-# Cross toolchain for the 32-bit Windows deliverables (mingw-w64, run under Wine).
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross toolchain for the 32-bit Windows deliverables, the build that ships
+# (mingw-w64, run under Wine's 32-bit loader).
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(KV_MINGW i686-w64-mingw32)
-# The posix threading flavour gives std::thread and std::mutex.
-find_program(CMAKE_C_COMPILER NAMES ${KV_MINGW}-gcc-posix ${KV_MINGW}-gcc REQUIRED)
-find_program(CMAKE_CXX_COMPILER NAMES ${KV_MINGW}-g++-posix ${KV_MINGW}-g++ REQUIRED)
-find_program(CMAKE_RC_COMPILER NAMES ${KV_MINGW}-windres REQUIRED)
-find_program(KV_DLLTOOL NAMES ${KV_MINGW}-dlltool REQUIRED)
-set(CMAKE_FIND_ROOT_PATH /usr/${KV_MINGW})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Test executables run under Wine with the project's private prefix.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/lib/wine-exec)
+set(KV_WINE_ARCH win32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

@@ -363,17 +363,13 @@ void GameMain::OnCommand(int id) {
     if (divisor != 0) settings.FPS = divisor;
     if (const ScreenModeCommand* mode = MenuCommands::FindScreenMode(id)) {
         ChangeScreenMode(mode->width, mode->height, mode->windowed, settings.IsWaitVSYNC != 0);
-        settings.ScreenWidth = mode->width;
-        settings.ScreenHeight = mode->height;
-        settings.IsWindowed = mode->windowed ? 1 : 0;
         for (ScreenModeCallback callback : std::vector<ScreenModeCallback>(ScreenModeCallbacks)) {
             callback(0);
         }
     }
     if (id == kVsyncOnCommand || id == kVsyncOffCommand) {
-        bool vsync = id == kVsyncOnCommand;
-        ChangeScreenMode(settings.ScreenWidth, settings.ScreenHeight, settings.IsWindowed != 0, vsync);
-        settings.IsWaitVSYNC = vsync ? 1 : 0;
+        ChangeScreenMode(settings.ScreenWidth, settings.ScreenHeight, settings.IsWindowed != 0,
+                         id == kVsyncOnCommand);
     }
     TheDebugTextOverlay.ReleaseFonts();
     TheDebugTextOverlay.CreateFonts(settings.ScreenWidth, settings.ScreenHeight);
@@ -389,7 +385,6 @@ void GameMain::OnAltEnter() {
     GlobalParameter& settings = Settings();
     bool windowed = settings.IsWindowed == 0;
     ChangeScreenMode(settings.ScreenWidth, settings.ScreenHeight, windowed, settings.IsWaitVSYNC != 0);
-    settings.IsWindowed = windowed ? 1 : 0;
     if (windowed) {
         ShowMenuBar();
     } else {
@@ -397,11 +392,36 @@ void GameMain::OnAltEnter() {
     }
 }
 
-// The device gives a windowed mode a maximize box; the game keeps the style
-// it started with, since a maximized window would stretch the picture.
+// The settings take the new mode once the device has it. A reset the device
+// refuses leaves it in the old mode, but a restore that fails after the reset
+// leaves the device and the window in the new one: the settings follow then
+// too, before the failure goes on, so that picking, hit tests, Alt+Enter and
+// the mode written at exit see the mode on the screen. The device gives a
+// windowed mode a maximize box; the game keeps the style it started with,
+// since a maximized window would stretch the picture.
 void GameMain::ChangeScreenMode(int width, int height, bool windowed, bool vsync) {
-    TheDirectX9.ChangeScreenMode(width, height, windowed, vsync);
-    if (windowed) ShapeWindow(Settings().hWnd, width, height, true, SWP_FRAMECHANGED);
+    try {
+        TheDirectX9.ChangeScreenMode(width, height, windowed, vsync);
+    } catch (...) {
+        TakeModeIfTheDeviceHasIt(width, height, windowed, vsync);
+        throw;
+    }
+    TakeModeIfTheDeviceHasIt(width, height, windowed, vsync);
+}
+
+void GameMain::TakeModeIfTheDeviceHasIt(int width, int height, bool windowed, bool vsync) {
+    const D3DPRESENT_PARAMETERS& device = *TheDirectX9.GetPresentParameters();
+    const bool deviceVsync = device.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
+    if (static_cast<int>(device.BackBufferWidth) != width || static_cast<int>(device.BackBufferHeight) != height ||
+        (device.Windowed != FALSE) != windowed || deviceVsync != vsync) {
+        return;
+    }
+    GlobalParameter& settings = Settings();
+    settings.ScreenWidth = width;
+    settings.ScreenHeight = height;
+    settings.IsWindowed = windowed ? 1 : 0;
+    settings.IsWaitVSYNC = vsync ? 1 : 0;
+    if (windowed) ShapeWindow(settings.hWnd, width, height, true, SWP_FRAMECHANGED);
 }
 
 // The bar is always the game window's: the hook also sees the messages of

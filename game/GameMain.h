@@ -63,6 +63,7 @@ private:
     void OnMenuSelect(WPARAM wParam, LPARAM lParam);
     void OnAltEnter();
     void ChangeScreenMode(int width, int height, bool windowed, bool vsync);
+    void TakeModeIfTheDeviceHasIt(int width, int height, bool windowed, bool vsync);
     void ShowMenuBar();
     void HideMenuBar();
 

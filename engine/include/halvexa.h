@@ -2,7 +2,7 @@
  *
  * Plain C, usable from C and C++. Every record that crosses the library
  * boundary is declared here with a fixed layout: the same bytes on 32-bit
- * Windows (stdcall DLL) and on 64-bit Linux (shared object). The layout is
+ * Windows (stdcall DLL), 64-bit Windows and 64-bit Linux (shared object). The layout is
  * checked at compile time below, so a compiler or packing change that would
  * move a field fails the build instead of corrupting the caller's buffers.
  */
@@ -14,8 +14,10 @@
 
 #if defined(_WIN32)
 #  define HV_CALL __stdcall
-   /* The DLL exports through its .def file, under the decorated names only
-    * ("_Hv_board_init@8"); dllexport would add undecorated duplicates. */
+   /* The DLL exports through its .def file, on 32-bit under the decorated
+    * names only ("_Hv_board_init@8"; dllexport would add undecorated
+    * duplicates), on 64-bit, where stdcall is the one convention, under the
+    * plain names. */
 #  if defined(HALVEXA_BUILD)
 #    define HV_API
 #  else

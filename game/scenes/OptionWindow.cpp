@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "AssetPaths.h"
+#include "FailureGuard.h"
 #include "actors/GUI_Button.h"
 #include "actors/GUI_Static.h"
 #include "actors/GUI_Window.h"
@@ -190,10 +191,18 @@ void KillIfAny(Character* actor) {
 
 // The GDI font goes with its holder: deleting the D3DFont alone would leave
 // it behind at every close of the dialog.
+// Also called from the destructor, where a throw would end the program: a
+// font that cannot be deleted is reported and the dialog goes on ending.
 void DeleteFontIfAny(D3DFont*& font) {
-    if (font != nullptr) font->DeleteFont();
+    if (font != nullptr) FailureGuard::RunAndDefer([font] { font->DeleteFont(); });
     delete font;
     font = nullptr;
+}
+
+// Every dialog gets a number of its own for its buttons' ids.
+int32_t NextDialogId() {
+    static int32_t last = 0;
+    return ++last;
 }
 
 }  // namespace
@@ -226,7 +235,8 @@ OptionWindow::OptionWindow()
       ThinkTimeOnes(nullptr),
       ThinkTimeTens(nullptr),
       PlayerTernValue(nullptr),
-      FormulaValue(nullptr) {
+      FormulaValue(nullptr),
+      DialogId(NextDialogId()) {
     Priority = 0.0f;
     IsOverlay = 1;
     const GlobalParameter& settings = *GlobalParameter::GetInstance();
@@ -302,10 +312,7 @@ void OptionWindow::BuildButtons() {
     }
 }
 
-int32_t OptionWindow::Id() const {
-    static_assert(sizeof(OptionWindow*) <= sizeof(int32_t), "a button id carries the dialog");
-    return static_cast<int32_t>(reinterpret_cast<intptr_t>(this));
-}
+int32_t OptionWindow::Id() const { return DialogId; }
 
 OptionWindow* OptionWindow::FromId(int id) {
     return LiveDialog != nullptr && LiveDialog->Id() == id ? LiveDialog : nullptr;

@@ -71,7 +71,8 @@ public:
     static FontEnumerator SetFontEnumerator(FontEnumerator enumerator);
 
     // The id the dialog's buttons carry, and the live dialog it names (null
-    // for any other value).
+    // for any other value). A number of the dialog's own, since a pointer
+    // does not fit a button's int id on 64-bit.
     int32_t Id() const;
     static OptionWindow* FromId(int id);
 
@@ -112,6 +113,8 @@ private:
     // Ends every widget and font made so far; the destructor's work, also
     // used when the construction fails halfway.
     void ReleaseDialog();
+
+    const int32_t DialogId;
 };
 
 // Writes the working values to the section "Shogi Setting" of the file at

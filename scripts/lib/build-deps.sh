@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Cross-builds libogg and libvorbis for the 32-bit Windows build from Debian's
-# source packages. Sources go to build/deps-src, the static libraries and
-# headers to build/windows/deps. Nothing is rebuilt when the prefix is complete.
+# Cross-builds libogg and libvorbis for one Windows flavour from Debian's
+# source packages: build-deps.sh [win32|win64] (win32 when not given). Sources
+# go to build/deps-src, the static libraries and headers to
+# build/windows/deps (win32) or build/windows64/deps (win64). Nothing is
+# rebuilt when the prefix is complete.
 set -euo pipefail
 KV_ROOT=${KV_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
 SRC=$KV_ROOT/build/deps-src
-PREFIX=${KV_DEPS_PREFIX:-$KV_ROOT/build/windows/deps}
-HOST=i686-w64-mingw32
+case ${1:-win32} in
+    win32) HOST=i686-w64-mingw32; BUILD_DIR=$KV_ROOT/build/windows ;;
+    win64) HOST=x86_64-w64-mingw32; BUILD_DIR=$KV_ROOT/build/windows64 ;;
+    *) echo "usage: $0 [win32|win64]" >&2; exit 2 ;;
+esac
+PREFIX=${KV_DEPS_PREFIX:-$BUILD_DIR/deps}
 
 if [ -f "$PREFIX/lib/libvorbisfile.a" ] && [ -f "$PREFIX/lib/libogg.a" ] && [ -f "$PREFIX/.kv-complete" ]; then
     exit 0
@@ -27,13 +33,13 @@ fetch() {
 
 build() {
     local dir=$1 name=$2 log
-    log=$SRC/$name-build.log
-    echo "building $name for Windows (log: $log)"
+    log=$SRC/$name-$HOST-build.log
+    echo "building $name for Windows, $HOST (log: $log)"
     (
         cd "$dir"
         [ -x configure ] || autoreconf -fi
-        rm -rf kv-build && mkdir kv-build && cd kv-build
-        ../configure --host=$HOST --prefix="$PREFIX" --disable-shared --enable-static \
+        rm -rf "kv-build-$HOST" && mkdir "kv-build-$HOST" && cd "kv-build-$HOST"
+        ../configure --host="$HOST" --prefix="$PREFIX" --disable-shared --enable-static \
             --disable-docs --disable-examples --disable-oggtest \
             CFLAGS="-O2" PKG_CONFIG_PATH="$PREFIX/lib/pkgconfig" \
             --with-ogg="$PREFIX"

@@ -13,11 +13,14 @@ need_root() {
 
 # Packages for the native engine build and its tests.
 NATIVE_PKGS=(cmake g++ make python3 libgtest-dev libgmock-dev libbenchmark-dev)
-# Packages for the Windows build, Wine, the display and the sound server.
-WINDOWS_PKGS=(g++-mingw-w64-i686 mingw-w64-tools wine wine32:i386 xvfb xdotool
+# Packages for both Windows builds (32-bit and 64-bit), Wine's loaders for
+# each (Debian's wine is satisfied by the 32-bit one alone), the display and
+# the sound server.
+WINDOWS_PKGS=(g++-mingw-w64-i686 g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev mingw-w64-tools
+              wine wine32:i386 wine64 xvfb xdotool
               x11-utils imagemagick locales fonts-ipafont-gothic vorbis-tools sox
-              pulseaudio libpulse0:i386 dpkg-dev xauth
-              libgl1:i386 libgl1-mesa-dri:i386 x11-apps)
+              pulseaudio libpulse0:i386 libpulse0 dpkg-dev xauth
+              libgl1:i386 libgl1-mesa-dri:i386 libgl1 libgl1-mesa-dri x11-apps)
 # Packages for the game data generators (meshes, textures, kanji and Latin faces).
 DATA_PKGS=(python3-numpy python3-pil fonts-ipafont-mincho fonts-ipafont-gothic fonts-dejavu-core)
 

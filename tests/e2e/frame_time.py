@@ -50,7 +50,7 @@ def measure(probe, game_dir, scene, width, height, capture=None):
         os.remove(capture)
     with kvgame.Game(config=config, game_dir=game_dir) as game:
         with tempfile.TemporaryFile() as out:
-            subprocess.run(["wine", probe, scene] + (["frame.bmp"] if capture else []), cwd=game.dir, stdout=out,
+            subprocess.run([kvgame.wine(), probe, scene] + (["frame.bmp"] if capture else []), cwd=game.dir, stdout=out,
                            stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, timeout=240)
             out.seek(0)
             text = out.read().decode("utf-8", "replace")

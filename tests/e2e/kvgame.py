@@ -19,9 +19,11 @@ scales both axes by the width). Every wait polls for "Error", "注意" and
 test that expects one waits for it and answers it (answer_failure). A test
 damages the data of its own copy of the run directory with damage().
 
-The environment is the one of scripts/test (scripts/lib/wine-env.sh):
-DISPLAY and WINEPREFIX must be set; KV_GAME_DIR names the run directory and
-KV_WINDOW_PROBE the probe program (tests/e2e/probe), both set by CTest.
+The environment is the one of scripts/test (scripts/lib/wine-env.sh), for
+the Windows flavour under test (CTest runs each case through
+scripts/lib/wine-run): DISPLAY, WINEPREFIX and KV_WINE, the flavour's Wine
+loader, must be set; KV_GAME_DIR names the run directory and KV_WINDOW_PROBE
+the probe program (tests/e2e/probe), both set by CTest.
 """
 
 import io
@@ -68,6 +70,12 @@ def env_path(name):
     return value
 
 
+def wine():
+    """The Wine loader of the flavour under test. Never Debian's `wine`
+    script: it starts the 32-bit loader whenever that is installed."""
+    return env_path("KV_WINE")
+
+
 def parse_config(text):
     """config.txt as {section: {key: value}}, keys in file order."""
     sections = {}
@@ -92,7 +100,7 @@ class Probe:
         # session starts Wine's services, which inherit its output and would
         # keep a pipe open for as long as the session lasts.
         with tempfile.TemporaryFile() as out:
-            result = subprocess.run(["wine", self.exe, *map(str, args)], stdout=out,
+            result = subprocess.run([wine(), self.exe, *map(str, args)], stdout=out,
                                     stderr=subprocess.DEVNULL, timeout=timeout,
                                     stdin=subprocess.DEVNULL)
             out.seek(0)
@@ -120,7 +128,7 @@ class Probe:
         """Holds the file open with no sharing for a while, as another program
         might; returns the process once the file is locked."""
         out = tempfile.TemporaryFile()
-        process = subprocess.Popen(["wine", self.exe, "lock", path, str(seconds)], stdout=out,
+        process = subprocess.Popen([wine(), self.exe, "lock", path, str(seconds)], stdout=out,
                                    stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
                                    start_new_session=True)
         deadline = time.monotonic() + 20
@@ -135,7 +143,7 @@ class Probe:
     def other_window(self, seconds):
         """Shows a plain window of another program for a while; returns the
         process, to be waited for or killed."""
-        return subprocess.Popen(["wine", self.exe, "window", str(seconds)],
+        return subprocess.Popen([wine(), self.exe, "window", str(seconds)],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                 stdin=subprocess.DEVNULL, start_new_session=True)
 
@@ -240,7 +248,7 @@ class Game:
     # --- process ---------------------------------------------------------
     def launch(self):
         """Starts one more copy of the program; returns its process."""
-        process = subprocess.Popen(["wine", "Kalvendo.exe"], cwd=self.dir, stdout=self.log,
+        process = subprocess.Popen([wine(), "Kalvendo.exe"], cwd=self.dir, stdout=self.log,
                                    stderr=self.log, stdin=subprocess.DEVNULL,
                                    start_new_session=True)
         self.processes.append(process)

@@ -157,7 +157,7 @@ class Oracle:
 
     def __init__(self, handicap, level=3, seconds=1):
         self.process = subprocess.Popen(
-            ["wine", os.environ["KV_ENGINE_ORACLE"], str(handicap), str(level), str(seconds)],
+            [kvgame.wine(), os.environ["KV_ENGINE_ORACLE"], str(handicap), str(level), str(seconds)],
             cwd=os.environ["KV_GAME_DIR"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
             stderr=subprocess.DEVNULL, text=True)
 

@@ -86,9 +86,9 @@ BOOL CALLBACK PrintWindow(HWND window, LPARAM) {
     std::string children = "[";
     for (size_t i = 0; i < texts.size(); ++i) children += (i ? "," : "") + Json(texts[i]);
     children += "]";
-    std::printf("{\"hwnd\":%lu,\"pid\":%lu,\"class\":%s,\"title\":%s,\"rect\":%s,\"client\":%s,"
+    std::printf("{\"hwnd\":%llu,\"pid\":%lu,\"class\":%s,\"title\":%s,\"rect\":%s,\"client\":%s,"
                 "\"style\":%lu,\"menu\":%d,\"foreground\":%d,\"texts\":%s}\n",
-                static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window)),
+                static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)),
                 static_cast<unsigned long>(pid), Json(ClassName(window)).c_str(),
                 Json(WindowText(window)).c_str(), Rect(outer).c_str(), Rect(client).c_str(),
                 static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)),
@@ -98,7 +98,7 @@ BOOL CALLBACK PrintWindow(HWND window, LPARAM) {
 }
 
 HWND ParseWindow(const char* text) {
-    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoul(text, nullptr, 10)));
+    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(text, nullptr, 10)));
 }
 
 int ShowOwnWindow(int seconds) {

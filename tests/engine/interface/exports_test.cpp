@@ -81,13 +81,27 @@ private:
 #endif
 };
 
-// The DLL exports the stdcall names with their decoration ("_Hv_board_init@8")
-// and nothing else; the shared object the plain C names.
+// The 32-bit DLL exports the stdcall names with their decoration
+// ("_Hv_board_init@8") and nothing else; the 64-bit DLL, which has one calling
+// convention, and the shared object the plain C names and nothing else.
+std::string DecoratedName(const Export& e) { return "_" + std::string(e.name) + "@" + std::to_string(e.argumentBytes); }
+
 std::string ExportedName(const Export& e) {
-#ifdef _WIN32
-    return "_" + std::string(e.name) + "@" + std::to_string(e.argumentBytes);
+#if defined(_WIN32) && !defined(_WIN64)
+    return DecoratedName(e);
 #else
     return e.name;
+#endif
+}
+
+// The names a caller could try that the library must not answer to.
+std::vector<std::string> NamesNotExported(const Export& e) {
+    const std::string plain = e.name;
+    const std::string atBytes = plain + "@" + std::to_string(e.argumentBytes);
+#if defined(_WIN32) && !defined(_WIN64)
+    return {plain, atBytes};
+#else
+    return {DecoratedName(e), atBytes};
 #endif
 }
 
@@ -96,11 +110,7 @@ TEST(Exports, EveryFunctionResolvesByItsExportedName) {
     ASSERT_TRUE(library.Loaded());
     for (const Export& e : kExports) {
         EXPECT_NE(library.Find(ExportedName(e)), nullptr) << ExportedName(e);
-#ifdef _WIN32
-        EXPECT_EQ(library.Find(e.name), nullptr) << "undecorated " << e.name;
-        EXPECT_EQ(library.Find(std::string(e.name) + "@" + std::to_string(e.argumentBytes)), nullptr)
-            << e.name << " without the underscore";
-#endif
+        for (const std::string& other : NamesNotExported(e)) EXPECT_EQ(library.Find(other), nullptr) << other;
     }
 
     // Called through the resolved addresses, the stdcall functions must

@@ -1,5 +1,6 @@
 // The record functions as the library exports them: by their decorated
-// names, and called through the import library.
+// names on 32-bit Windows, their plain names on 64-bit Windows and natively,
+// and called through the import library.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,12 +22,18 @@ namespace {
 constexpr uint8_t Ext(int file, int rank) { return static_cast<uint8_t>(9 * (rank - 1) + file - 1); }
 
 TEST(KifExports, ResolveByTheirExportedNames) {
-#ifdef _WIN32
+#if defined(_WIN32) && !defined(_WIN64)
     HMODULE library = GetModuleHandleW(L"Halvexa.dll");
     ASSERT_NE(library, nullptr);
     EXPECT_NE(GetProcAddress(library, "_Hv_board_save_history@12"), nullptr);
     EXPECT_NE(GetProcAddress(library, "_Hv_board_format_kifu_element@28"), nullptr);
     EXPECT_EQ(GetProcAddress(library, "Hv_board_save_history"), nullptr);
+#elif defined(_WIN32)
+    HMODULE library = GetModuleHandleW(L"Halvexa.dll");
+    ASSERT_NE(library, nullptr);
+    EXPECT_NE(GetProcAddress(library, "Hv_board_save_history"), nullptr);
+    EXPECT_NE(GetProcAddress(library, "Hv_board_format_kifu_element"), nullptr);
+    EXPECT_EQ(GetProcAddress(library, "_Hv_board_save_history@12"), nullptr);
 #else
     void* library = dlopen(HALVEXA_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr);
