@@ -13,6 +13,7 @@
 #include "GameMain.h"
 #include "TempDir.h"
 #include "actors/CharacterSystem.h"
+#include "graphics/DirectX9.h"
 #include "system/GlobalParameter.h"
 #include "system/InputSystem.h"
 
@@ -135,6 +136,35 @@ TEST_F(GameMainFrame, EscapeEndsTheGameWhileASceneCannotBeBuilt) {
         EXPECT_EQ(1, Frames(game, 1)) << "scene " << scene;
         EXPECT_EQ(6, SceneState) << "scene " << scene;
     }
+}
+
+// A restore that fails after the device took the new mode leaves the device
+// and the window in that mode: the settings, which picking, hit tests,
+// Alt+Enter and the mode written at exit read, follow it, and the failure is
+// reported.
+void NothingLost(void*) {}
+void RefuseRestore(void*) { throw L"Failed restore"; }
+int AnswerNo(HWND, const wchar_t*, const wchar_t*, UINT) { return IDNO; }
+
+TEST_F(GameMainFrame, ARestoreThatFailsAfterTheResetStillChangesTheSettingsMode) {
+    GameMain game;
+    GlobalParameter& settings = *GlobalParameter::GetInstance();
+    ASSERT_EQ(640, settings.ScreenWidth);
+    DirectX9::AddResetListener(NothingLost, RefuseRestore, nullptr);
+    MSG command = {window_, WM_COMMAND, MAKEWPARAM(0x800D, 0), 0, 0, {0, 0}};  // 800 x 600 windowed
+    GameMain::GetMsgHookProc(HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&command));
+    DirectX9::RemoveResetListener(NothingLost, RefuseRestore, nullptr);
+    const FailureGuard::MessageBoxFunction previous = FailureGuard::SetMessageBoxFunction(AnswerNo);
+    EXPECT_TRUE(FailureGuard::ShowDeferred()) << "the failure was not reported";
+    FailureGuard::SetMessageBoxFunction(previous);
+
+    EXPECT_EQ(800u, TheDirectX9.GetPresentParameters()->BackBufferWidth);
+    EXPECT_EQ(800, settings.ScreenWidth);
+    EXPECT_EQ(600, settings.ScreenHeight);
+    EXPECT_EQ(1, settings.IsWindowed);
+    RECT client;
+    GetClientRect(window_, &client);
+    EXPECT_EQ(800, client.right - client.left);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 #include <windows.h>
 
+#include "FailureGuard.h"
 #include "GraphicsTestSupport.h"
 #include "actors/GUI_Button.h"
 #include "graphics/D3DFont.h"
@@ -268,6 +269,35 @@ TEST_F(OptionDialogTest, EveryCloseDeletesBothPreviewFonts) {
         EXPECT_EQ(nullptr, PreviewNameFont);
         EXPECT_EQ(nullptr, PreviewSampleFont);
     }
+}
+
+// The dialog ends from the actor system's sweep, in its destructor: a font
+// that cannot be deleted there is reported, never thrown out of the
+// destructor (which would end the program), and the rest still ends.
+std::vector<std::wstring> FailureTexts;
+int RecordFailure(HWND, const wchar_t* text, const wchar_t*, UINT) {
+    FailureTexts.push_back(text);
+    return IDNO;
+}
+
+TEST_F(OptionDialogTest, AFontThatCannotBeDeletedAtTheEndIsReported) {
+    OfferedFaces = {L"Kv Face A"};
+    new OptionWindow;
+    const HFONT sample = PreviewSampleFont->GetFont();
+    // Deleted behind the dialog's back, so that its own DeleteObject fails.
+    ASSERT_TRUE(DeleteObject(PreviewNameFont->GetFont()));
+    CharacterBase root;
+    root.DestroyAll();
+    EXPECT_EQ(nullptr, PreviewNameFont);
+    EXPECT_EQ(nullptr, PreviewSampleFont);
+    EXPECT_EQ(0u, GetObjectType(sample)) << "the other font was not deleted";
+
+    FailureTexts.clear();
+    const FailureGuard::MessageBoxFunction previous = FailureGuard::SetMessageBoxFunction(RecordFailure);
+    EXPECT_TRUE(FailureGuard::ShowDeferred());
+    FailureGuard::SetMessageBoxFunction(previous);
+    ASSERT_FALSE(FailureTexts.empty());
+    EXPECT_EQ(L"Failed D3DFont::DeleteFont DeleteObject[hFont]", FailureTexts[0]);
 }
 
 TEST_F(OptionDialogTest, AButtonIdNamesOnlyTheLiveDialog) {
