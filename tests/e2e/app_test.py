@@ -53,7 +53,7 @@ def wait_logo(game, timeout=20):
 
 def quit_with_escape(game, timeout=20):
     game.activate()  # keys reach the game, and its frames run, only then
-    check(game.exit_with_key("Escape", timeout) == 0, "the game did not end cleanly")
+    game.check_clean_exit(game.exit_with_key("Escape", timeout))
 
 
 # --- cases ------------------------------------------------------------------
@@ -130,7 +130,7 @@ def second_instance():
 def quit_with_menu(game, timeout=20):
     game.activate()
     game.menu_command("alt+f", "Return")
-    check(game.wait_exit(timeout) == 0, "the game did not end cleanly")
+    game.check_clean_exit(game.wait_exit(timeout))
 
 
 def escape_writes_config():
@@ -290,7 +290,7 @@ def escape_after_stall():
         resume = threading.Timer(0.5, os.kill, (pid, signal.SIGCONT))
         resume.start()
         try:
-            check(game.exit_with_key("Escape", 20) == 0, "the game did not end cleanly")
+            game.check_clean_exit(game.exit_with_key("Escape", 20))
         finally:
             resume.cancel()
             if game.running():

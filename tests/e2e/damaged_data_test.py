@@ -110,7 +110,7 @@ def title_asks_until_closed():
                 check(any(os.path.basename(name) in t for t in texts), f"{what}: the failure box said {texts}")
             time.sleep(1.0)
             game.check_boxes()
-            check(close(game) == 0, f"{what}: the game did not end cleanly")
+            game.check_clean_exit(close(game), f"{what}: the game")
 
 
 CASES = {f.__name__: f for f in (scenes_go_on, title_asks_until_closed)}

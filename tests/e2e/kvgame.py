@@ -285,6 +285,12 @@ class Game:
         self.wait_for(lambda: not self.running(), timeout, "the game to end")
         return self.processes[0].returncode
 
+    def check_clean_exit(self, code, what="the game"):
+        """Fails unless the game's exit code is 0, saying which it was (a
+        negative one is the signal that ended the Wine process)."""
+        if code != 0:
+            raise GameFailure(f"{what} did not end cleanly (exit code {code})")
+
     def stop(self):
         for process in self.processes:
             if process.poll() is None:

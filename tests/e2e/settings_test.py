@@ -38,7 +38,7 @@ def quit_with_menu_past_the_warning(game):
     game.activate()
     game.menu_command("alt+f", "Return")
     expect_not_saved(game)
-    check(game.wait_exit(20) == 0, "the game did not end cleanly")
+    game.check_clean_exit(game.wait_exit(20))
 
 
 def options_ok_not_saved():

@@ -249,7 +249,7 @@ def close_dialog(game, dialog, button):
 
 
 def quit_with_escape(game, timeout=20):
-    check(game.exit_with_key("Escape", timeout) == 0, "the game did not end cleanly")
+    game.check_clean_exit(game.exit_with_key("Escape", timeout))
 
 
 # --- cases ------------------------------------------------------------------------

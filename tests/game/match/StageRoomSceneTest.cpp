@@ -24,7 +24,10 @@ TEST(StageRoomScene, AFailedConstructionIsReportedOnceAndTheSceneEnds) {
     GlobalParameter& settings = *GlobalParameter::GetInstance();
     const int saved[4] = {settings.Level, settings.ThinkTime, settings.Handicap, settings.PlayerTern};
     settings.Level = 9;
-    settings.ThinkTime = 5;
+    // The longest think time: a think that had started would hold the failed
+    // construction for seconds, far beyond what the construction itself
+    // takes on a loaded machine.
+    settings.ThinkTime = 60;
     settings.Handicap = 4;  // rook and lance: the engine gives, out of any book
     settings.PlayerTern = 1;  // the engine would think first
     CharacterSystem::MessageBoxFunction previous = CharacterSystem::SetMessageBoxFunction(CountBox);
@@ -40,8 +43,10 @@ TEST(StageRoomScene, AFailedConstructionIsReportedOnceAndTheSceneEnds) {
     const DWORD elapsed = GetTickCount() - start;
     ASSERT_NE(nullptr, failure);
     EXPECT_EQ(0, wcsncmp(failure, L"Failed ", 7)) << failure;
-    // Making the engine takes some 50 ms; a think it had started takes most of a second.
-    EXPECT_LT(elapsed, 300u) << "the failed match waited for a think";
+    // Making the engine takes some 50 ms on a quiet machine and under a second
+    // on a loaded one; a think at 60 s runs at least its first soft limit,
+    // about 5 s.
+    EXPECT_LT(elapsed, 3000u) << "the failed match waited for a think";
     EXPECT_EQ(nullptr, CurrentStageRoom);
     EXPECT_EQ(actors, CharacterList.size()) << "the failed match left actors behind";
     EXPECT_EQ(nullptr, StageRoomHook);
