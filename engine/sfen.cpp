@@ -22,7 +22,8 @@ bool ParseSfen(const std::string& text, CShogiPosition& position, int& side) {
             column = 8;
         } else if (*s >= '1' && *s <= '9') {
             for (int n = *s - '0'; n > 0; --n) {
-                if (column < 0) return false;
+                // A tenth rank or file lies outside the board.
+                if (column < 0 || row > 8) return false;
                 board[BoardIndex(MakeSquare(row, column--))] = kEmpty;
             }
         } else {

@@ -7,7 +7,11 @@ namespace GraphicsSetting {
 void Sanitize(GlobalParameter& settings) {
     bool widthOk = settings.ScreenWidth >= kMinWidth && settings.ScreenWidth <= kMaxWidth;
     bool heightOk = settings.ScreenHeight >= kMinHeight && settings.ScreenHeight <= kMaxHeight;
-    if (!widthOk || !heightOk) {
+    // The picture is scaled by the width alone: any other shape cuts it or
+    // leaves a band. Only sizes in range are multiplied.
+    bool shapeOk = widthOk && heightOk &&
+                   settings.ScreenWidth * kAspectHeight == settings.ScreenHeight * kAspectWidth;
+    if (!shapeOk) {
         settings.ScreenWidth = kDefaultWidth;
         settings.ScreenHeight = kDefaultHeight;
     }

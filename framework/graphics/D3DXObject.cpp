@@ -62,8 +62,12 @@ void D3DXObject::Load(const wchar_t* path) {
         ThrowFormattedFailure(L"Failed D3DXObject::Load D3DXLoadMeshHierarchyFromX[%ls]", path);
     }
     FrameRoot = static_cast<HierarchyFrame*>(root);
-    // A loader without animation controllers: the file's own keys.
-    if (!loaded && FAILED(FileAnimationController::Load(path, root, &loaded))) loaded = nullptr;
+    // A loader without animation controllers: the file's own keys. Animation
+    // that is there but cannot be read makes the file a damaged one, as the
+    // loaders that read animation themselves refuse it.
+    if (!loaded && FAILED(FileAnimationController::Load(path, root, &loaded))) {
+        ThrowFormattedFailure(L"Failed D3DXObject::Load D3DXLoadMeshHierarchyFromX[%ls]", path);
+    }
     if (loaded) PrepareAnimation(loaded);
     // Skinned meshes need their bones whether or not the file animates.
     if (FAILED(SetupBoneMatrixPointers(FrameRoot))) Fail(L"Failed D3DXObject::Load SetupBoneMatrixPointers");

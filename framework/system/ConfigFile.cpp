@@ -13,6 +13,8 @@
 namespace {
 
 const char kTempSuffix[] = ".tmp";
+// What editors put before UTF-8 text. It is no part of the first line.
+const char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
 // The file is read in binary and CR LF folded by hand: the C runtime's text
 // mode would also stop at a Ctrl-Z byte, and a later save would then drop
@@ -38,9 +40,27 @@ bool ReadStream(FILE* file, std::string& raw) {
     return !std::ferror(file);
 }
 
+// UTF-16 begins with its byte-order mark, or without one with a NUL byte
+// beside each of its first two characters (config.txt begins with ASCII:
+// a section line or a line end). Text in the ANSI code page never holds a
+// NUL; other damaged bytes are read as they are.
+bool IsUtf16(const std::string& raw) {
+    auto at = [&](size_t i) { return static_cast<unsigned char>(raw[i]); };
+    auto ascii = [](unsigned char c) { return c != 0 && c < 0x80; };
+    if (raw.size() >= 2 && ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))) {
+        return true;
+    }
+    if (raw.size() < 4) return false;
+    const bool littleEndian = ascii(at(0)) && at(1) == 0 && ascii(at(2)) && at(3) == 0;
+    const bool bigEndian = at(0) == 0 && ascii(at(1)) && at(2) == 0 && ascii(at(3));
+    return littleEndian || bigEndian;
+}
+
 // Tells a file that is not there from one that is there but cannot be read,
-// so that a later save does not replace settings it never saw.
-ConfigFile::LoadStatus ReadWholeFile(const std::string& path, std::string& text) {
+// so that a later save does not replace settings it never saw. A file in
+// UTF-16 is one the model cannot hold either: its settings are not read, and
+// it is never written over.
+ConfigFile::LoadStatus ReadWholeFile(const std::string& path, std::string& text, bool& byteOrderMark) {
     errno = 0;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
@@ -49,10 +69,11 @@ ConfigFile::LoadStatus ReadWholeFile(const std::string& path, std::string& text)
     std::string raw;
     bool readOk = ReadStream(file, raw);
     bool closeOk = std::fclose(file) == 0;
-    if (!readOk || !closeOk) {
+    if (!readOk || !closeOk || IsUtf16(raw)) {
         return ConfigFile::UnreadableFile;
     }
-    text = FoldLineEnds(raw);
+    byteOrderMark = raw.compare(0, sizeof kUtf8ByteOrderMark - 1, kUtf8ByteOrderMark) == 0;
+    text = FoldLineEnds(byteOrderMark ? raw.substr(sizeof kUtf8ByteOrderMark - 1) : raw);
     return ConfigFile::Loaded;
 }
 
@@ -102,11 +123,12 @@ ConfigEntry::ConfigEntry(const std::string& key, const std::string& value)
 ConfigSection::ConfigSection(const std::string& name, const std::vector<ConfigEntry>& entries)
     : Name(name), Entries(entries) {}
 
-ConfigFile::ConfigFile() : status_(NotLoaded) {}
+ConfigFile::ConfigFile() : status_(NotLoaded), byteOrderMark_(false) {}
 
 bool ConfigFile::Load(const std::string& path) {
     std::string text;
-    status_ = ReadWholeFile(path, text);
+    bool byteOrderMark = false;
+    status_ = ReadWholeFile(path, text, byteOrderMark);
     if (status_ == UnreadableFile) {
         failedPath_ = path;
     }
@@ -117,6 +139,7 @@ bool ConfigFile::Load(const std::string& path) {
         failedPath_.clear();
     }
     sections_.clear();
+    byteOrderMark_ = byteOrderMark;
     Parse(text);
     return true;
 }
@@ -197,13 +220,15 @@ bool ConfigFile::Set(const std::string& section, const std::string& key,
 
 // The file is written next to its target first and moved over it only once
 // it is complete, so a failed write never leaves a truncated config.txt. A
-// read-only file is never replaced.
+// read-only file is never replaced. A byte-order mark the file was loaded
+// with is written again, so that its editor still takes it for UTF-8.
 bool ConfigFile::Save(const std::string& path) const {
     if (WouldDropUnreadFile(path) || IsReadOnlyFile(path)) {
         return false;
     }
     const std::string temp = path + kTempSuffix;
-    if (!WriteWholeFile(temp, WrittenForm()) || !ReplaceFile(temp, path)) {
+    const std::string text = (byteOrderMark_ ? kUtf8ByteOrderMark : "") + WrittenForm();
+    if (!WriteWholeFile(temp, text) || !ReplaceFile(temp, path)) {
         std::remove(temp.c_str());
         return false;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // In-memory model of config.txt: ordered sections of ordered key/value pairs.
 // All text is 8-bit in the ANSI code page and is never converted; names, keys
-// and values compare exactly (case-sensitive, blanks kept).
+// and values compare exactly (case-sensitive, blanks kept). A UTF-8 byte-order
+// mark before the first line is skipped on reading and kept on saving.
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ public:
         NotLoaded,      // no Load yet
         Loaded,         // the model holds the file's content
         Missing,        // the file does not exist; saving creates it
-        UnreadableFile  // the file exists but could not be read whole
+        UnreadableFile  // the file exists but could not be read whole, or is in UTF-16
     };
 
     ConfigFile();
@@ -39,7 +40,8 @@ public:
     bool Save(const std::string& path) const;
 
     LoadStatus GetLoadStatus() const { return status_; }
-    // True when the last Load found the file but could not read it. Save then
+    // True when the last Load found the file but could not read it (UTF-16
+    // counts as unreadable: the model holds 8-bit text only). Save then
     // refuses to replace that file until a later Load of it succeeds, since
     // the model does not hold what it contains.
     bool LoadFailedExisting() const { return status_ == UnreadableFile; }
@@ -53,5 +55,6 @@ private:
 
     std::vector<ConfigSection> sections_;
     LoadStatus status_;
+    bool byteOrderMark_;  // the file loaded last began with UTF-8's
     std::string failedPath_;
 };

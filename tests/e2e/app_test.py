@@ -387,6 +387,8 @@ BROKEN_CONFIGS = [
     ("fps zero", b"[Graphics Setting]\r\nFPS=0\r\n"),
     ("huge sizes", b"[Graphics Setting]\r\nScreenWidth=100000\r\nScreenHeight=2000000000\r\nFPS=99999999\r\n"),
     ("zero sizes", b"[Graphics Setting]\r\nScreenWidth=0\r\nScreenHeight=0\r\nFPS=-4\r\n"),
+    # In range, but not the 4:3 of the virtual screen: the picture would be cut.
+    ("height alone", b"[Graphics Setting]\r\nScreenHeight=480\r\n"),
 ]
 
 

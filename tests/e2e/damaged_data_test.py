@@ -60,6 +60,8 @@ def wait_match(game):
 SCENES = [
     ("logo", "data/graphics/tesk.tga", cut_in_half, to_title, wait_title),
     ("eye-catch", XFILES + "porvo_station.x", missing, to_start, wait_studio),
+    # Cut inside its animation keys: the mesh before them is whole.
+    ("eye-catch's host", XFILES + "rilla_seiza_player.x", cut_in_half, to_start, wait_studio),
     ("introduction", XFILES + "rilla_news.x", zeros, to_start, wait_match),
     ("introduction's balloon", "data/graphics/fukidasi.tga", cut_in_half, to_start, wait_match),
 ]

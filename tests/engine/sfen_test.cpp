@@ -78,6 +78,41 @@ TEST(Sfen, TextThatIsNoPositionIsRefused) {
     }
 }
 
+// Text that runs past the edge of the board is refused before any square
+// outside it is written: the reader fills a walled board on its stack, and
+// the sanitizer build catches a write past its end.
+TEST(Sfen, TextPastTheBoardsEdgeIsRefused) {
+    const struct {
+        const char* what;
+        const char* text;
+    } kCases[] = {
+        {"ten ranks", "9/9/9/9/9/9/9/9/9/9 b -"},
+        {"twelve ranks", "9/9/9/9/9/9/9/9/9/9/9/9 b -"},
+        {"thirteen ranks", "9/9/9/9/9/9/9/9/9/9/9/9/9 b -"},
+        {"many ranks of pieces", "4k4/9/9/9/9/9/9/9/4K4/9/9/9/PPPPPPPPP/PPPPPPPPP b -"},
+        {"pieces on a tenth rank", "4k4/9/9/9/9/9/9/9/4K4/P b -"},
+        {"ten files", "4k4/9/9/9/9/9/9/9/4K5 b -"},
+        {"ten files in the first rank", "4k5/9/9/9/9/9/9/9/4K4 b -"},
+        {"a rank of ten", "4k4/55/9/9/9/9/9/9/4K4 b -"},
+        {"digits past the edge", "4k4/9/9/9/9/9/9/9/4K499 b -"},
+        {"a piece past the edge", "4k4/9/9/9/9/9/9/9/4K4P b -"},
+        {"a lone '+'", "4k4/9/9/9/9/9/9/9/4K3+ b -"},
+        {"a lone '+' at the end", "4k4/9/9/9/9/9/9/9/4K3+"},
+        {"'+' before a digit", "4k4/9/9/9/9/9/9/9/4K3+1 b -"},
+        {"a rank of '0'", "4k4/0/9/9/9/9/9/9/4K4 b -"},
+        {"a rank written as 10", "4k4/10/9/9/9/9/9/9/4K4 b -"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        CShogiPosition p = positions::Get("middle game");
+        const CShogiPosition before = p;
+        int side = 7;
+        EXPECT_FALSE(ParseSfen(c.text, p, side));
+        EXPECT_EQ(side, 7);
+        EXPECT_TRUE(position_check::SamePositionState(before, p));
+    }
+}
+
 // The whole set, however it is shared between the board and the hands, is
 // a position.
 TEST(Sfen, TheWholeSetIsAPosition) {

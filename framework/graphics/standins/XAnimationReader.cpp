@@ -96,6 +96,23 @@ void AddMatrixKey(float time, const D3DXMATRIX& matrix, XAnimation* animation) {
     animation->TranslationKeys.push_back({time, translation});
 }
 
+// The platform's reader stops without a word at the first object it cannot
+// parse and hands out only those before it, so a file cut or damaged inside
+// its animation would read as one without. A marker object after the file's
+// own text comes back last only when the reader got through to the end.
+// Binary and compressed files cannot take a marker and are read as they are.
+constexpr char kEndMarkerName[] = "KalvendoEndOfFile";
+constexpr char kEndMarker[] = "\nAnimTicksPerSecond KalvendoEndOfFile { 0; }\n";
+
+bool IsTextFormat(const void* bytes, SIZE_T size) {
+    const char* header = static_cast<const char*>(bytes);
+    return size >= 16 && std::memcmp(header, "xof ", 4) == 0 && std::memcmp(header + 8, "txt ", 4) == 0;
+}
+
+bool IsEndMarker(ID3DXFileData* data) {
+    return DataType(data) == XFileTemplates::AnimTicksPerSecond && DataName(data) == kEndMarkerName;
+}
+
 }  // namespace
 
 bool XAnimationReader::ParseKeys(const void* bytes, SIZE_T size, XAnimation* animation) {
@@ -145,12 +162,27 @@ HRESULT XAnimationReader::ReadMemory(const void* bytes, SIZE_T size, XAnimationD
     ComPtr<ID3DXFile> file(rawFile);
     hr = file->RegisterTemplates(XFileTemplates::Text, XFileTemplates::TextSize);
     if (FAILED(hr)) return hr;
+    const bool marked = IsTextFormat(bytes, size);
+    std::vector<char> text;
+    if (marked) {
+        const char* begin = static_cast<const char*>(bytes);
+        text.assign(begin, begin + size);
+        text.insert(text.end(), kEndMarker, kEndMarker + sizeof kEndMarker - 1);
+        bytes = text.data();
+        size = text.size();
+    }
     D3DXF_FILELOADMEMORY memory = {bytes, size};
     ID3DXFileEnumObject* rawEnum = nullptr;
     hr = file->CreateEnumObject(&memory, D3DXF_FILELOAD_FROMMEMORY, &rawEnum);
     if (FAILED(hr)) return hr;
     ComPtr<ID3DXFileEnumObject> objects(rawEnum);
-    return ForEachChild(objects.get(), [&](ID3DXFileData* child) -> HRESULT {
+    bool reachedEnd = false;
+    hr = ForEachChild(objects.get(), [&](ID3DXFileData* child) -> HRESULT {
+        if (IsEndMarker(child)) {
+            reachedEnd = true;
+            return S_OK;
+        }
+        reachedEnd = false;
         const GUID type = DataType(child);
         if (type == XFileTemplates::AnimTicksPerSecond) {
             return WithLocked(child, [&](const void* p, SIZE_T n) {
@@ -166,6 +198,8 @@ HRESULT XAnimationReader::ReadMemory(const void* bytes, SIZE_T size, XAnimationD
         if (SUCCEEDED(setResult)) data->Sets.push_back(std::move(set));
         return setResult;
     });
+    if (SUCCEEDED(hr) && marked && !reachedEnd) return D3DXFERR_PARSEERROR;
+    return hr;
 }
 
 HRESULT XAnimationReader::ReadFile(const wchar_t* path, XAnimationData* data) {

@@ -29,6 +29,8 @@ struct XAnimationData {
 class XAnimationReader {
 public:
     // The animation of a file on disk; S_OK with no sets when it has none.
+    // A text file that cannot be read to its end fails, even where the
+    // objects before the damage could be read.
     static HRESULT ReadFile(const wchar_t* path, XAnimationData* data);
     static HRESULT ReadMemory(const void* bytes, SIZE_T size, XAnimationData* data);
 

@@ -334,6 +334,20 @@ TEST_F(MeshObject, TextureThatCannotLoadFailsTheLoadAfterTheLoaderReturns) {
     column.Release();
 }
 
+// The mesh loader reads the hierarchy of a file cut in its animation; the
+// model must not then come up in its rest pose as if it had none.
+TEST_F(MeshObject, FileCutInItsAnimationFailsTheLoad) {
+    const std::string whole = TestModels::Column({});
+    const std::string cut = whole.substr(0, whole.find("AnimationKey", whole.find("AnimationSet")) + 20);
+    const std::wstring path = ModelFile(L"cut", cut);
+    D3DXObject column;
+    const std::string message = Narrow(gfxtest::Thrown([&] { column.Load(path.c_str()); }));
+    EXPECT_EQ("Failed D3DXObject::Load D3DXLoadMeshHierarchyFromX[mesh_cut.x]", message);
+    EXPECT_EQ(nullptr, column.AnimController);
+    column.Release();
+    column.Release();
+}
+
 TEST_F(MeshObject, ModelOutOfViewIsNotDrawn) {
     auto column = Loaded<D3DXObject>(ModelFile(L"hidden", TestModels::Column({})));
     D3DXMatrixTranslation(column->GetWorldMatrix(), 0.0f, 0.0f, -20.0f);  // behind the camera

@@ -117,6 +117,82 @@ TEST_F(ConfigFileTest, LoadThenSaveIsByteIdentical) {
     EXPECT_EQ(Dump(config), Dump(again));
 }
 
+// Editors that save UTF-8 may put a byte-order mark before the first line.
+TEST_F(ConfigFileTest, Utf8ByteOrderMarkIsSkippedAndKept) {
+    const std::string mark = "\xEF\xBB\xBF";
+    EXPECT_EQ("[Graphics Setting]{ScreenWidth=640}\n[S]{k=1}\n",
+              LoadDump(mark + "[Graphics Setting]\r\nScreenWidth=640\r\n\r\n[S]\r\nk=1\r\n"));
+    EXPECT_EQ("", LoadDump(mark));
+
+    WriteBytes(path, mark + kWrittenForm);
+    ConfigFile config;
+    ASSERT_TRUE(config.Load(path));
+    std::string value;
+    EXPECT_TRUE(config.Get("Shogi Setting", "Level", value));
+    const std::string copy = dir.File("copy.txt");
+    ASSERT_TRUE(config.Save(copy));
+    EXPECT_EQ(mark + kWrittenForm, ReadBytes(copy));
+    config.Set("Graphics Setting", "ScreenWidth", "1024");
+    ASSERT_TRUE(config.Save(path));
+    ConfigFile again;
+    ASSERT_TRUE(again.Load(path));
+    EXPECT_EQ(Dump(config), Dump(again));
+    EXPECT_EQ(mark, ReadBytes(path).substr(0, 3));
+
+    // The mark goes with the file it came from: a file without one is
+    // written without one.
+    WriteBytes(path, kWrittenForm);
+    ASSERT_TRUE(config.Load(path));
+    ASSERT_TRUE(config.Save(copy));
+    EXPECT_EQ(kWrittenForm, ReadBytes(copy));
+}
+
+// The model holds 8-bit text; a file in UTF-16 is one it cannot read, and it
+// is kept as it is rather than replaced by what the model holds.
+TEST_F(ConfigFileTest, Utf16FileIsUnreadableAndKept) {
+    auto utf16 = [](const std::string& ascii, bool bigEndian) {
+        std::string out;
+        for (char c : ascii) out += bigEndian ? std::string(1, '\0') + c : c + std::string(1, '\0');
+        return out;
+    };
+    const std::string text = "[Shogi Setting]\r\nLevel=3\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } kCases[] = {
+        {"little-endian with its mark", "\xFF\xFE" + utf16(text, false)},
+        {"big-endian with its mark", "\xFE\xFF" + utf16(text, true)},
+        {"little-endian", utf16(text, false)},
+        {"big-endian", utf16(text, true)},
+        {"a blank line first", utf16("\r\n" + text, false)},
+        {"the mark alone", "\xFF\xFE"},
+    };
+    for (const auto& c : kCases) {
+        WriteBytes(path, c.bytes);
+        ConfigFile config;
+        EXPECT_FALSE(config.Load(path)) << c.what;
+        EXPECT_TRUE(config.LoadFailedExisting()) << c.what;
+        EXPECT_TRUE(config.Sections().empty()) << c.what;
+        config.Set("Shogi Setting", "Level", "9");
+        EXPECT_FALSE(config.Save(path)) << c.what;
+        EXPECT_EQ(c.bytes, ReadBytes(path)) << c.what;
+    }
+    // Other damaged bytes are read as they are, NULs among them.
+    using namespace std::string_literals;
+    const struct {
+        std::string bytes;
+        std::string sections;
+    } kDamaged[] = {
+        {"\0\xFF\x1a[[[\r\n[S]\r\nk=v\r\n"s, "[S]{k=v}\n"s},
+        {std::string(8, '\0'), ""s},
+        {"[S]\0\0\0"s, "[S]\0\0]{}\n"s},
+        {"[S]\r\nk=\0v\r\n"s, "[S]{k=\0v}\n"s},
+    };
+    for (const auto& c : kDamaged) {
+        EXPECT_EQ(c.sections, LoadDump(c.bytes));
+    }
+}
+
 TEST_F(ConfigFileTest, LongLineIsReadWhole) {
     const std::string value(100000, 'x');
     WriteBytes(path, "[S]\r\nk=" + value + "\r\nnext=1\r\n");

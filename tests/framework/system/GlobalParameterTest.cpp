@@ -58,6 +58,22 @@ TEST_F(GlobalParameterTest, ReadsShogiSettingWithAtoi) {
     }
 }
 
+// A byte-order mark before the first section hides nothing; a file in
+// UTF-16 gives the defaults.
+TEST_F(GlobalParameterTest, ReadsShogiSettingOfUtf8WithItsMarkButNotOfUtf16) {
+    WriteBytes(path, "\xEF\xBB\xBF[Shogi Setting]\r\nLevel=3\r\nFont=Gothic\r\n");
+    GlobalParameter utf8(path);
+    EXPECT_EQ(3, utf8.Level);
+    EXPECT_EQ("Gothic", utf8.Font);
+
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("[Shogi Setting]\r\nLevel=3\r\n")) utf16 += c + std::string(1, '\0');
+    WriteBytes(path, utf16);
+    GlobalParameter defaults(path);
+    EXPECT_EQ(5, defaults.Level);
+    EXPECT_EQ(kMsGothic, defaults.Font);
+}
+
 TEST_F(GlobalParameterTest, ReadsEveryShogiKey) {
     WriteBytes(path, "[Shogi Setting]\r\nLevel=7\r\nThinkTime=60\r\nHandicap=3\r\n"
                      "PlayerTern=1\r\nFont=Gothic\r\nFormula=2\r\n");

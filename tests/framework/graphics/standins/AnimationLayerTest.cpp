@@ -237,3 +237,32 @@ TEST(AnimationKeys, FileWithoutAnimationGivesNoController) {
     EXPECT_EQ(S_OK, FileAnimationController::Create(data, &root, &controller));
     EXPECT_EQ(nullptr, controller);
 }
+
+// The platform's reader hands out the objects before a damaged one without
+// a word: a file cut or spoilt anywhere in its animation must not read as a
+// file with less animation or none.
+TEST(AnimationKeys, TextThatCannotBeReadToItsEndIsRefused) {
+    const std::string full = AnimatedText;
+    const struct {
+        const char* what;
+        std::string text;
+    } kCases[] = {
+        {"cut in the first set's name", full.substr(0, full.find("Walk {") + 2)},
+        {"cut in a key", full.substr(0, full.find("10;3;4.0") + 4)},
+        {"cut before the last set's closing brace", full.substr(0, full.rfind('}'))},
+        {"cut in the second set", full.substr(0, full.find("20;3;3.0"))},
+        {"a key spoilt", std::string(full).replace(full.find("10;3;4.0"), 4, "x;3;")},
+        {"bytes after the last set", full + "} junk\n"},
+    };
+    for (const auto& c : kCases) {
+        XAnimationData data;
+        EXPECT_TRUE(FAILED(XAnimationReader::ReadMemory(c.text.data(), c.text.size(), &data))) << c.what;
+    }
+    // Whole files, however they end, still read.
+    for (const std::string& text : {full, full + "# no newline after this comment", full + "\n\n\n"}) {
+        XAnimationData data;
+        ASSERT_EQ(S_OK, XAnimationReader::ReadMemory(text.data(), text.size(), &data)) << text;
+        EXPECT_EQ(2u, data.Sets.size());
+        EXPECT_DOUBLE_EQ(10.0, data.TicksPerSecond);
+    }
+}
