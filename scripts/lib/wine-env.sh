@@ -24,6 +24,19 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 # waits long enough for the Wine server to kill it (exit status 137) after the
 # program has finished its own shutdown. Without the cache there is no thread.
 export MESA_SHADER_CACHE_DISABLE=true
+# Test runs turn off wined3d's command thread. That thread ends on its own
+# once the device is gone, and nothing waits for it: a process that exits
+# while the thread is still ending dies of a fault in Wine's signal handler
+# (SIGSEGV, a few exits in a hundred on a loaded machine, either flavour),
+# after the program's own shutdown has finished. With the device's commands
+# run on the calling thread there is no such thread. Called by wine-exec and
+# wine-run, the entry points of every Windows test; the game as scripts/play
+# starts it and the frame-time figures keep the thread (an empty
+# WINE_D3D_CONFIG, set by the caller, keeps Wine's defaults).
+kv_wine_test_settings() {
+    export WINE_D3D_CONFIG=${WINE_D3D_CONFIG-csmt=0}
+}
+
 # Bumped whenever the prefix's settings change, so old prefixes are updated.
 KV_PREFIX_VERSION=2
 
@@ -64,9 +77,11 @@ kv_wine_loader_check() {
         echo "the Wine loader $loader is not installed"
         return 1
     fi
-    if out=$("$loader" --version 2>&1 </dev/null); then
-        return 0
-    fi
+    local rc=0
+    # Untranslated, so that the shell's word for a program that the kernel
+    # cannot execute is known.
+    out=$(export LC_ALL=C LANG=C; "$loader" --version 2>&1 </dev/null) || rc=$?
+    [ "$rc" = 0 ] && return 0
     if grep -qi 'exec format error' <<<"$out"; then
         if [ "$1" = win32 ]; then
             echo "this kernel cannot run 32-bit programs"
