@@ -48,6 +48,7 @@ MENU_CLASS = "#32768"
 # Long enough for the game to see the key in one of its 60-a-second polls.
 KEY_HOLD_SECONDS = 0.15
 BOX_CHECK_INTERVAL = 1.0
+ANSWER_REPEAT_SECONDS = 2.0
 
 
 class GameFailure(AssertionError):
@@ -345,12 +346,19 @@ class Game:
     def answer_box(self, box, key="Return", timeout=10):
         """Answers a message box with a key, as a player would ("Return" for
         OK, "y" or "n" for Yes or No), and waits until it has gone."""
-        self.probe.activate(box["hwnd"])
-        self.keys(key)
         deadline = time.monotonic() + timeout
+        next_press = 0.0
         while any(w["hwnd"] == box["hwnd"] for w in self.probe.windows()):
-            if time.monotonic() > deadline:
+            now = time.monotonic()
+            if now > deadline:
                 raise GameFailure(f"the {box['title']!r} box did not close on {key}")
+            # A box that has only just been given the focus may not have the
+            # keyboard yet and drop the key: it is pressed again while the
+            # box stays, as a player would.
+            if now >= next_press:
+                self.probe.activate(box["hwnd"])
+                self.keys(key)
+                next_press = now + ANSWER_REPEAT_SECONDS
             time.sleep(0.2)
 
     def answer_failure(self, timeout, text=None, suppress=False):

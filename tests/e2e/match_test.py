@@ -190,13 +190,15 @@ class Oracle:
         self.process.wait(timeout=10)
 
 
-def start_match(game):
+def start_match(game, steady=True):
     os.environ["WINEDEBUG"] = os.environ.get("KV_MATCH_WINEDEBUG", "-all,warn+seh")
     # Without its script the introduction ends by itself, at once.
     with_script(game, None)
     game.start()
     match = Match(game)
     first = enter_match(match)
+    if not steady:
+        return match, first
     # The fade-in is over once the picture holds still (the dancers move
     # only at the edges).
     game.refresh()
@@ -502,9 +504,12 @@ def clicks_in_other_windows():
 
 def exit_while_thinking():
     """Escape while the engine thinks: the program waits for the think to
-    end and closes without a failure box, within the think time."""
-    with Game(config=config(level=9, think=8, handicap=10, tern=1)) as game:
-        match, _ = start_match(game)
+    end and closes without a failure box, within the think time. Escape
+    comes as soon as the match is there, not once it is drawn steadily, and
+    the think time is long enough that the search, which may stop at its
+    first soft limit (8 % of the think time), is still going on then."""
+    with Game(config=config(level=9, think=30, handicap=10, tern=1)) as game:
+        match, _ = start_match(game, steady=False)
         started = time.monotonic()
         code = game.exit_with_key("Escape", 40)
         check(not any(p.event == "reply" for p in match.positions()) or time.monotonic() - started < 2,
