@@ -30,6 +30,21 @@ TEST(Sfen, EverySetUpReadsBackFromItsText) {
     EXPECT_EQ(FormatSfen(even, kSente), positions::Sfen("even"));
 }
 
+// Every text of the table is refused, and the position and side given to
+// the reader stay as they were.
+template <typename Cases>
+void ExpectRefused(const Cases& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CShogiPosition p = positions::Get("middle game");
+        const CShogiPosition before = p;
+        int side = 7;
+        EXPECT_FALSE(ParseSfen(c.text, p, side));
+        EXPECT_EQ(side, 7);
+        EXPECT_TRUE(position_check::SamePositionState(before, p));
+    }
+}
+
 TEST(Sfen, CataloguePositionsAreWrittenAsTheyRead) {
     for (const positions::Named& named : positions::kCatalogue) {
         SCOPED_TRACE(named.name);
@@ -67,15 +82,7 @@ TEST(Sfen, TextThatIsNoPositionIsRefused) {
         {"two sente kings", "4k4/9/9/9/9/9/9/9/K3K4 b -"},
         {"two gote kings", "4k3k/9/9/9/9/9/9/9/4K4 b -"},
     };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.what);
-        CShogiPosition p = positions::Get("middle game");
-        const CShogiPosition before = p;
-        int side = 7;
-        EXPECT_FALSE(ParseSfen(c.text, p, side));
-        EXPECT_EQ(side, 7);
-        EXPECT_TRUE(position_check::SamePositionState(before, p));
-    }
+    ExpectRefused(kCases);
 }
 
 // Text that runs past the edge of the board is refused before any square
@@ -102,15 +109,7 @@ TEST(Sfen, TextPastTheBoardsEdgeIsRefused) {
         {"a rank of '0'", "4k4/0/9/9/9/9/9/9/4K4 b -"},
         {"a rank written as 10", "4k4/10/9/9/9/9/9/9/4K4 b -"},
     };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.what);
-        CShogiPosition p = positions::Get("middle game");
-        const CShogiPosition before = p;
-        int side = 7;
-        EXPECT_FALSE(ParseSfen(c.text, p, side));
-        EXPECT_EQ(side, 7);
-        EXPECT_TRUE(position_check::SamePositionState(before, p));
-    }
+    ExpectRefused(kCases);
 }
 
 // The whole set, however it is shared between the board and the hands, is
