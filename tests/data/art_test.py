@@ -264,12 +264,13 @@ class Filtering(unittest.TestCase):
                         self.assertEqual(reach.max(), 0)
 
     def test_squeezed_window_borders_read_alike_on_every_level(self):
-        # The undo and promotion dialogs squeeze the frame's left and right
-        # pieces to a third or a quarter of their height, so they are read
-        # from mipmap levels 1 and 2. Whether a level keeps the first texel
-        # of each block or their mean, it must show the frame's lines alike
-        # (a line that only partly fills a block comes out lighter, or not at
-        # all, where the first texel is taken): the lines fill whole blocks.
+        # The undo and promotion dialogs show the 128 texels of the frame's
+        # left and right pieces 48 and 32 units high, so that at 640 x 480
+        # they are read from mipmap levels 1 and 2. Whether a level keeps
+        # the first texel of each block or their mean, it must show the
+        # frame's lines alike (a line that only partly fills a block comes
+        # out lighter, or not at all, where the first texel is taken): the
+        # lines fill whole blocks.
         texels = np.asarray(load("window.tga")).astype(float)
         seen = texels[..., :3].mean(axis=2) * texels[..., 3] / 255
         q = seen.shape[0] // 4
