@@ -80,6 +80,29 @@ PICTURES = (
        ("finish.tga", "won", (0, 0.1875, 1, 0.375))]
 )
 
+# Every rectangle the game cuts out of a texture shared by several pictures
+# (the buttons' looks, the pictures above, the balloon, which fills its own).
+CUT_OUT = ([(texture, f"{name} {look}", uv)
+            for texture, buttons in BUTTONS.items() for name, looks in buttons.items()
+            for look, uv in zip(("normal", "hover", "pressed"), looks)]
+           + list(PICTURES) + [("fukidasi.tga", "balloon", (0, 0, 1, 1))])
+# Texels along each side of a cut-out rectangle that the filter reads: at the
+# side it reads the texels on both sides of it, and the game shows no picture
+# at less than half its size, so mipmap level 1 is the coarsest it reads,
+# whose texels stand for two.
+FILTER_REACH = 2
+
+
+def mip_level(texels, level, box):
+    """A mipmap level of a plane of texels, as the texture loader makes it:
+    every texel the first of its block (point filter, as Wine's D3DX) or the
+    mean of it (box filter)."""
+    n = 2 ** level
+    if not box:
+        return texels[::n, ::n]
+    h, w = texels.shape
+    return texels.reshape(h // n, n, w // n, n).mean(axis=(1, 3))
+
 
 def load(name):
     path = os.path.join(GAME_DIR, "data", "graphics", name)
@@ -214,6 +237,50 @@ class Pictures(unittest.TestCase):
         self.assertEqual(np.asarray(load("tesk.tga"))[..., 3].min(), 255)
         wall = np.asarray(load("wallpaper.bmp"))[..., :3].astype(float)
         self.assertGreater(wall.std(), 10)
+
+
+class Filtering(unittest.TestCase):
+    """The game draws every picture with bilinear filtering between mipmap
+    levels, at exactly the rectangles above."""
+
+    def test_cut_out_pictures_keep_clear_sides(self):
+        # Clear texels on both sides of every side that lies inside the
+        # texture: what the filter reads there shows nothing, neither of the
+        # picture nor of its neighbour (a line along a button, for instance).
+        for texture, name, uv in CUT_OUT:
+            alpha = np.asarray(load(texture))[..., 3]
+            h, w = alpha.shape
+            u0, u1 = sorted((uv[0] * w, uv[2] * w))
+            v0, v1 = uv[1] * h, uv[3] * h
+            rows, columns = slice(int(v0), int(np.ceil(v1))), slice(int(u0), int(np.ceil(u1)))
+            sides = {"left": (u0, w, lambda a, b: alpha[rows, a:b]),
+                     "right": (u1, w, lambda a, b: alpha[rows, a:b]),
+                     "top": (v0, h, lambda a, b: alpha[a:b, columns]),
+                     "bottom": (v1, h, lambda a, b: alpha[a:b, columns])}
+            for side, (at, size, strip) in sides.items():
+                if 0 < at < size:
+                    with self.subTest(texture=texture, picture=name, side=side):
+                        reach = strip(int(np.floor(at)) - FILTER_REACH, int(np.ceil(at)) + FILTER_REACH)
+                        self.assertEqual(reach.max(), 0)
+
+    def test_squeezed_window_borders_read_alike_on_every_level(self):
+        # The undo and promotion dialogs show the 128 texels of the frame's
+        # left and right pieces 48 and 32 units high, so that at 640 x 480
+        # they are read from mipmap levels 1 and 2. Whether a level keeps
+        # the first texel of each block or their mean, it must show the
+        # frame's lines alike (a line that only partly fills a block comes
+        # out lighter, or not at all, where the first texel is taken): the
+        # lines fill whole blocks.
+        texels = np.asarray(load("window.tga")).astype(float)
+        seen = texels[..., :3].mean(axis=2) * texels[..., 3] / 255
+        q = seen.shape[0] // 4
+        for level in (1, 2):
+            n = 2 ** level
+            first, mean = mip_level(seen, level, box=False), mip_level(seen, level, box=True)
+            for side, x0 in (("left", 0), ("right", 2 * q)):
+                piece = (slice(q // n, 2 * q // n), slice(x0 // n, (x0 + q) // n))
+                with self.subTest(level=level, side=side):
+                    self.assertLess(np.abs(first[piece] - mean[piece]).max(), 20)
 
 
 def icon_file(path, kind):

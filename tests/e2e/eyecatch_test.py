@@ -1,6 +1,8 @@
 """The eye-catch end to end: Start on the title plays the stage with its hosts
 under the station's emblem, the jingle sounds, the picture fades to black and
-the scene sequence moves on; Escape during the scene ends the program cleanly.
+the scene sequence moves on; Escape during the scene ends the program cleanly;
+the stage camera's pass by the players, drawn by the game's code through the
+frames probe, cuts nothing open with the scene's near plane.
 
     eyecatch_test.py CASE    runs one case (the names of CASES)
 """
@@ -13,6 +15,7 @@ import time
 import wave
 
 import numpy
+from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kvgame  # noqa: E402
@@ -163,6 +166,18 @@ def keep_recording(game, samples):
         w.writeframes(samples.astype("<i2").tobytes())
 
 
+# Frames of the stage camera's pass by the players and over the board, where
+# the scene's near plane once cut the board and a player open.
+PASS_FRAMES = (168, 174, 178, 184, 190)
+# The closer near plane may settle a few edges differently, no more.
+CHANGED_SHARE = 0.005
+
+
+def changed_share(a, b, tolerance=40):
+    """The share of pixels whose colour differs by more than the tolerance."""
+    return float((abs(kvgame.pixels(a) - kvgame.pixels(b)).max(axis=2) > tolerance).mean())
+
+
 # --- cases ------------------------------------------------------------------------
 def eyecatch_plays():
     with Game(config=SETTINGS) as game:
@@ -219,7 +234,31 @@ def eyecatch_escape():
         check(list(section) == GRAPHICS_KEYS, f"Graphics Setting {section}")
 
 
-CASES = {f.__name__: f for f in (eyecatch_plays, eyecatch_escape)}
+def pass_cuts_nothing():
+    """The frames of the camera's pass drawn by the game's own code (the
+    probe), each also drawn again at once with the near plane ten times
+    closer: the two pictures agree, so the scene's near plane cut nothing
+    that lay nearer to the eye than it."""
+    with Game(config="[Graphics Setting]\nScreenWidth=800\nScreenHeight=600\nFPS=1\n") as game:
+        # Its output goes to a file: Wine's own processes that it starts keep
+        # a pipe open long after it has ended.
+        with open(game.path("probe.txt"), "w") as out:
+            run = subprocess.run([kvgame.wine(), kvgame.env_path("KV_EYECATCH_FRAMES"), ".", *map(str, PASS_FRAMES)],
+                                 cwd=game.dir, stdout=out, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
+                                 timeout=150)
+        with open(game.path("probe.txt")) as f:
+            lines = f.read().splitlines()
+        saved = [int(line.split()[1]) for line in lines if line.startswith("saved ")]
+        check(saved == list(PASS_FRAMES), f"the probe saved {saved} ({run.returncode}: {lines})")
+        for frame in PASS_FRAMES:
+            drawn = Image.open(game.path(f"{frame}.bmp")).convert("RGB")
+            closer = Image.open(game.path(f"{frame}_near.bmp")).convert("RGB")
+            check(drawn.size == (800, 600) and is_scene(drawn), f"frame {frame} is no picture of the stage")
+            share = changed_share(drawn, closer)
+            check(share < CHANGED_SHARE, f"frame {frame}: {share:.1%} of the picture lay nearer than the near plane")
+
+
+CASES = {f.__name__: f for f in (eyecatch_plays, eyecatch_escape, pass_cuts_nothing)}
 
 if __name__ == "__main__":
     kvgame.run_case(CASES)

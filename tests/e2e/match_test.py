@@ -571,6 +571,95 @@ def promotion_question_not_built():
         check(played.ply == reply.ply + 1, f"ply {played.ply} after the move that followed the failure")
 
 
+# The match's two questions on the screen (Yes/No dialogs): the window and
+# its two buttons, as placed before any drag.
+PROMOTION_DIALOG = ((128, 160, 512, 320), ((208, 232, 304, 264), (336, 232, 432, 264)))
+UNDO_DIALOG = ((128, 160, 512, 336), ((208, 264, 304, 296), (336, 264, 432, 296)))
+PAPER = (250, 238, 208)
+
+
+def back_buffer(game):
+    """The game's own picture, as F12 saves it (whatever part of the window
+    the display shows)."""
+    since = time.time() - 0.5
+    game.key("F12")
+    return Image.open(game.wait_file("capture.bmp", 10, since=since)).convert("RGB")
+
+
+def rim_darkness(picture, scale, rows, columns):
+    """The darkest level across the columns (virtual units), the median of
+    it over the rows: where a line of the frame runs down through them."""
+    x0, x1 = (int(math.ceil(columns[0] * scale)), int(columns[1] * scale))
+    darkest = [float(picture[y, x0:x1].mean(axis=1).min())
+               for y in range(int(math.ceil(rows[0] * scale)), int(rows[1] * scale))]
+    return sorted(darkest)[len(darkest) // 2]
+
+
+def check_dialog_drawn_clean(image, dialog, what):
+    """Nothing of a neighbouring picture along the buttons, and the frame's
+    inner line runs down each side alike in the corners and in the
+    stretched piece between them."""
+    picture = pixels(image).astype(float)
+    scale = image.width / 640
+    (left, top, right, bottom), buttons = dialog
+    for l, t, r, _ in buttons:
+        # The first row the button covers: its own picture is clear along its
+        # top, so the row shows the paper behind it.
+        y = int(math.ceil(t * scale))
+        row = picture[y, int(math.ceil(l * scale)) + 2:int(r * scale) - 2]
+        away = float(abs(row - PAPER).max())
+        check(away < 16, f"{what}: a line along the top of the button at {l, t} ({away:.0f} from the paper)")
+    # The inner line lies 12 to 14 units inside the frame's sides; the
+    # corners' pieces are straight from 26 units above the bottom.
+    for side, columns in (("right", (right - 18, right - 9)), ("left", (left + 9, left + 18))):
+        stretched = rim_darkness(picture, scale, (top + 66, bottom - 66), columns)
+        corner = rim_darkness(picture, scale, (bottom - 62, bottom - 26), columns)
+        check(abs(stretched - corner) < 20,
+              f"{what}: the frame's {side} inner line is {stretched:.0f} between the corners, {corner:.0f} in them")
+
+
+def dialogs_drawn_clean(width, height):
+    """The promotion and the undo question at a screen size: no line along
+    the buttons from the texture's neighbouring pictures, no seam in the
+    frame where its side pieces are squeezed."""
+    with Game(config=config(handicap=10, tern=1, width=width, height=height)) as game:
+        match, _ = start_match(game)
+        match.wait_event(("reply",), 15, "the engine's first move")
+        play_move(match, (60, 51, 0))
+        match.wait_event(("reply",), 15, "the engine's reply")
+        time.sleep(0.5)
+        # The bishop to 3c may promote. The cursor goes where it lights no button.
+        match.click_cell(*square_cell(70))
+        match.click_cell(*square_cell(20))
+        time.sleep(0.5)
+        game.move(8, 8)
+        time.sleep(0.5)
+        shots = [("the promotion question", back_buffer(game), PROMOTION_DIALOG)]
+        match.click(PROMOTION_NO)
+        match.wait_event(("move",), 10, "the bishop's move")
+        match.wait_event(("reply",), 15, "the engine's reply to it")
+        time.sleep(0.5)
+        match.click(cell_point(4, 4), button=3)
+        time.sleep(0.5)
+        game.move(8, 8)
+        time.sleep(0.5)
+        shots.append(("the undo question", back_buffer(game), UNDO_DIALOG))
+        if os.environ.get("KV_E2E_KEEP"):
+            for what, image, _ in shots:
+                image.save(game.path(f"{what.split()[1]}.png"))
+        for what, image, dialog in shots:
+            check(image.size == (width, height), f"{what}: a picture of {image.size}")
+            check_dialog_drawn_clean(image, dialog, f"{what} at {width}x{height}")
+
+
+def dialogs_at_800x600():
+    dialogs_drawn_clean(800, 600)
+
+
+def dialogs_at_1024x768():
+    dialogs_drawn_clean(1024, 768)
+
+
 def hint_mode():
     """Hint mode from level 5: the figure stands on the destination of every
     book move of the start, and on no other empty cell of those rows."""
@@ -610,7 +699,7 @@ def figure_measure(match, image, cell):
 
 CASES = {f.__name__: f for f in (hint_mode, scripted_game, bare_king_won, player_second, screen_mode_change,
                                  clicks_in_other_windows, exit_while_thinking, undo_question_not_built,
-                                 promotion_question_not_built)}
+                                 promotion_question_not_built, dialogs_at_800x600, dialogs_at_1024x768)}
 
 if __name__ == "__main__":
     kvgame.run_case(CASES)

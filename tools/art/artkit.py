@@ -38,6 +38,13 @@ FONT_FILES = {
 
 SUPERSAMPLE = 4
 
+# Texels along the sides a texture's regions share, kept clear so that the
+# filter finds nothing of a neighbour there (paint.py clears them). No
+# picture is shown at less than half its size (640 x 480 is the smallest
+# screen), so the filter reads mipmap levels 0 and 1 only, whose texels
+# stand for at most two of the picture's.
+MARGIN = 2
+
 
 def colour(name, alpha=255):
     if isinstance(name, tuple):

@@ -6,8 +6,8 @@ import math
 import numpy as np
 from PIL import Image, ImageDraw, ImageFilter
 
-from artkit import (PALETTE, Smooth, canvas, colour, draw_koma, draw_text, fit_font, font, ink_box,
-                    shadow, tint, vertical_gradient, wood_grain)
+from artkit import (MARGIN, PALETTE, SUPERSAMPLE, Smooth, canvas, colour, draw_koma, draw_text, fit_font, font,
+                    ink_box, shadow, tint, vertical_gradient, wood_grain)
 
 PAINTERS = {}
 
@@ -174,7 +174,9 @@ def plate(w, h, look, radius, seed, round_shape=False):
     Returns the picture and the face's box, for placing its text."""
     spec = LOOKS[look]
     margin = max(2, h // 20)
-    sink = spec["sink"] * max(1, h // 32)
+    # Pressed, the face sinks into the room its shadow leaves, but no lower
+    # than the cell's clear margin.
+    sink = min(spec["sink"] * max(1, h // 32), margin + 2 - MARGIN)
     face_box = (margin, margin + sink, w - margin, h - margin - 2 + sink)
 
     def outline(sm, fill):
@@ -273,11 +275,22 @@ def window(image, box, title_band):
     w, h = size_of(box)
     q = w // 3
     band = q * int(title_band) // 64
+    # The dialogs squeeze the border pieces down to a quarter of their height,
+    # so the filter reads them from the second mipmap level, where a texel
+    # stands for a block of 4 x 4. The frame's lines down the sides fill
+    # whole blocks (edges and widths multiples of 4 texels), so that every
+    # level shows them alike on both sides; boxes end just short of their
+    # right and bottom coordinates, which the drawing would otherwise include.
+    line = q // 32
+
+    def inside(x0, y0, x1, y1):
+        return x0, y0, x1 - 1 / SUPERSAMPLE, y1 - 1 / SUPERSAMPLE
+
     pic = canvas(w, h)
     mask_sm = Smooth(w, h)
     m = q * 4 // 64
     radius = q * 18 // 64
-    mask_sm.rounded((m, m, w - m, h - m), radius, fill=(255, 255, 255, 255))
+    mask_sm.rounded(inside(m, m, w - m, h - m), radius, fill=(255, 255, 255, 255))
     mask = mask_sm.image().split()[3]
     pic.alpha_composite(shadow(mask, (0, q // 32), q / 24, 160))
     frame = tint(vertical_gradient(w, h, PALETTE["wood"], PALETTE["wood_dark"]),
@@ -285,12 +298,12 @@ def window(image, box, title_band):
     pic.paste(frame, (0, 0), mask)
     border = q * 12 // 64
     paper = Smooth(w, h)
-    paper.rounded((border, band, w - border, h - border), radius * 0.5, fill=colour("paper"))
+    paper.rounded(inside(border, band, w - border, h - border), radius * 0.5, fill=colour("paper"))
     pic.alpha_composite(paper.image())
     rim = Smooth(w, h)
-    rim.rounded((m, m, w - m, h - m), radius, outline=colour("wood_deep"), width=q / 40)
-    rim.rounded((border, band, w - border, h - border), radius * 0.5, outline=colour("wood_deep"),
-                width=q / 48)
+    rim.rounded(inside(m, m, w - m, h - m), radius, outline=colour("wood_deep"), width=line)
+    rim.rounded(inside(border, band, w - border, h - border), radius * 0.5, outline=colour("wood_deep"),
+                width=line)
     rim.line([(border, band - q * 6 / 64), (w - border, band - q * 6 / 64)], colour("accent"), q / 22)
     rim.line([(m * 3, m * 1.6), (w - m * 3, m * 1.6)], (255, 246, 224, 110), q / 40)
     # A vermilion diamond with a gold rim at each end of the title band, in
@@ -318,7 +331,8 @@ def label(image, box, text):
     pic = canvas(w, h)
     mark = Smooth(w, h)
     s = h * 0.14
-    mark.polygon([(s * 1.2, h / 2 - s), (s * 2.2, h / 2), (s * 1.2, h / 2 + s), (s * 0.2, h / 2)],
+    left = max(s * 0.2, MARGIN)     # the tip stays out of the cell's clear margin
+    mark.polygon([(left + s, h / 2 - s), (left + s * 2, h / 2), (left + s, h / 2 + s), (left, h / 2)],
                  fill=colour("accent"))
     pic.alpha_composite(mark.image())
     fnt = fit_font("gothic", text, w - s * 3.5, h * 0.62, h * 0.66)

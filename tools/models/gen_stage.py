@@ -6,8 +6,9 @@
 stage.x: a shogi studio. A tatami dais (top at y = 0.1, where every
 character of the scenes is placed) with a board between the two players'
 places (x = -0.6 and 0.6, z = -0.725), cushions at the players' and the
-announcers' places (z = 0.9), a backdrop, pillars and a lighting truss. Its
-frame "StageCamera" flies along stage_camera.txt over 0 to 60 time units.
+announcers' places (z = 0.9), a backdrop, pillars and a lighting truss, one
+mesh for each group of things standing together. Its frame "StageCamera"
+flies along stage_camera.txt over 0 to 60 time units.
 
 porvo_station.x: the station's emblem (a broadcast tower in a ring above a
 name plate), drawn over the stage, with its frame "StationCamera" flying
@@ -32,6 +33,9 @@ TEX_DIR = "data/graphics/xfiles"
 TPS = 60
 DAIS_Y = 0.1
 PLAYER_X, PLAYER_Z, ANNOUNCER_Z = 0.6, -0.725, 0.9
+# The front wall, behind the stage camera's first position and farther from
+# it than the eye-catch's near plane reaches.
+FRONT_WALL_Z = -4.0
 
 
 def tex(name):
@@ -110,6 +114,8 @@ def write_textures(d):
 # ---------------------------------------------------------------- stage
 
 def stage_meshes():
+    """The set as one mesh for each group of things that stand together, so
+    that each mesh's bounds say where the camera may not go."""
     mats = [material((1, 1, 1), "stage_floor.tga", 30, 0.25),     # 0 floor
             material((1, 1, 1), "stage_tatami.tga", 4, 0.02),     # 1 tatami
             material((0.55, 0.36, 0.22), "stage_panel.tga"),      # 2 dais sides
@@ -124,12 +130,22 @@ def stage_meshes():
             material((0.13, 0.14, 0.22), power=2, shine=0.0),       # 11 studio walls
             material((1.0, 0.93, 0.78), power=2, shine=0.0, glow=(0.55, 0.42, 0.25)),  # 12 lantern paper
             material((0.25, 0.12, 0.08), power=20, shine=0.2)]      # 13 dark lacquer
-    mb = mk.MeshBuilder()
-    mb.tiled((-4.0, 0.0, 3.0), (8.0, 0, 0), (0, 0, -6.5), 8, 7, 0, 0.5, (0, 1, 0))
+    names = ["StageFloor", "StageWallBack", "StageWallFront", "StageWallLeft", "StageWallRight",
+             "StageBackdrop", "StageTruss", "StagePillarLeft", "StagePillarRight", "StageLanternLeft",
+             "StageLanternRight", "StageBoard"]
+    parts = {name: mk.MeshBuilder() for name in names}
+    # The floor and everything low on it: the tatami dais and the cushions.
+    mb = parts["StageFloor"]
+    mb.tiled((-4.0, 0.0, 3.0), (8.0, 0, 0), (0, 0, -(3.0 - FRONT_WALL_Z)), 8, 7, 0, 0.5, (0, 1, 0))
     mb.box((-1.45, 0.0, -1.35), (1.45, DAIS_Y, 1.45), 2, uv_scale=1.0, skip=("bottom", "top"))
     mb.polygon([(-1.45, DAIS_Y, 1.45), (1.45, DAIS_Y, 1.45), (1.45, DAIS_Y, -1.35), (-1.45, DAIS_Y, -1.35)],
                [(0, 0), (2, 0), (2, 2), (0, 2)], 1, facing=(0, 1, 0))
-    # Backdrop and the panels beside it, turned a little towards the stage.
+    for x in (-PLAYER_X, PLAYER_X):
+        for z in (PLAYER_Z, ANNOUNCER_Z):
+            mb.box((x - 0.2, DAIS_Y, z - 0.2), (x + 0.2, DAIS_Y + 0.025, z + 0.2), 8, skip=("bottom",))
+    # Backdrop and the panels beside it, turned a little towards the stage,
+    # with the pillars at the back.
+    mb = parts["StageBackdrop"]
     mb.polygon([(-2.0, 2.4, 2.0), (2.0, 2.4, 2.0), (2.0, 0.4, 2.0), (-2.0, 0.4, 2.0)],
                [(0, 0), (1, 0), (1, 1), (0, 1)], 3, facing=(0, 0, -1))
     mb.box((-2.1, 0.0, 2.0), (2.1, 0.4, 2.15), 4, uv_scale=1.0)
@@ -141,14 +157,17 @@ def stage_meshes():
         if side < 0:
             wing.transformed((-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1))
         mb.extend(wing)
-        for px, pz in ((2.05, 1.9), (1.55, -1.25)):
-            mk.cylinder(mb, (side * px, pz), 0.09, 0.0, 2.6, 5, sides=12)
+        mk.cylinder(mb, (side * 2.05, 1.9), 0.09, 0.0, 2.6, 5, sides=12)
     # The studio's own walls, so that no camera sees past the set.
-    for origin, du in (((-4.0, 3.2, 3.0), (8.0, 0, 0)), ((4.0, 3.2, -3.5), (-8.0, 0, 0)),
-                       ((-4.0, 3.2, -3.5), (0, 0, 6.5)), ((4.0, 3.2, 3.0), (0, 0, -6.5))):
+    depth = 3.0 - FRONT_WALL_Z
+    for name, origin, du in (("StageWallBack", (-4.0, 3.2, 3.0), (8.0, 0, 0)),
+                             ("StageWallFront", (4.0, 3.2, FRONT_WALL_Z), (-8.0, 0, 0)),
+                             ("StageWallLeft", (-4.0, 3.2, FRONT_WALL_Z), (0, 0, depth)),
+                             ("StageWallRight", (4.0, 3.2, 3.0), (0, 0, -depth))):
         inward = mk.normalize((-origin[0] - du[0] / 2, 0, -origin[2] - du[2] / 2))
-        mb.tiled(origin, du, (0, -3.2, 0), 8, 3, 11, 1.0, inward)
+        parts[name].tiled(origin, du, (0, -3.2, 0), 8, 3, 11, 1.0, inward)
     # Lighting truss with a row of lamps.
+    mb = parts["StageTruss"]
     mb.box((-2.4, 2.55, -0.55), (2.4, 2.65, -0.45), 6)
     mb.box((-2.4, 2.55, 1.15), (2.4, 2.65, 1.25), 6)
     for i in range(7):
@@ -157,19 +176,20 @@ def stage_meshes():
             mk.cylinder(mb, (x, z), 0.07, 2.38, 2.55, 6, sides=10)
             lamp = [(x + 0.07 * math.cos(a), 2.38, z + 0.07 * math.sin(a)) for a in np.linspace(0, 2 * math.pi, 11)[:-1]]
             mb.polygon(lamp, [(0.5, 0.5)] * 10, 7, facing=(0, -1, 0))
-    # Paper floor lanterns at the front corners of the dais.
-    for x in (-1.22, 1.22):
-        z, y0 = -1.12, DAIS_Y
+    # At each front corner of the dais a pillar and a paper floor lantern.
+    for side, pillar, lantern in ((-1, "StagePillarLeft", "StageLanternLeft"),
+                                  (1, "StagePillarRight", "StageLanternRight")):
+        mk.cylinder(parts[pillar], (side * 1.55, -1.25), 0.09, 0.0, 2.6, 5, sides=12)
+        mb = parts[lantern]
+        x, z, y0 = side * 1.22, -1.12, DAIS_Y
         for sx in (-0.1, 0.1):
             for sz in (-0.1, 0.1):
                 mb.box((x + sx - 0.015, y0, z + sz - 0.015), (x + sx + 0.015, y0 + 0.5, z + sz + 0.015), 13,
                        skip=("bottom",))
         mb.box((x - 0.09, y0 + 0.1, z - 0.09), (x + 0.09, y0 + 0.46, z + 0.09), 12, skip=("bottom",))
         mb.box((x - 0.115, y0 + 0.5, z - 0.115), (x + 0.115, y0 + 0.52, z + 0.115), 13)
-    # Cushions and the players' board.
-    for x in (-PLAYER_X, PLAYER_X):
-        for z in (PLAYER_Z, ANNOUNCER_Z):
-            mb.box((x - 0.2, DAIS_Y, z - 0.2), (x + 0.2, DAIS_Y + 0.025, z + 0.2), 8, skip=("bottom",))
+    # The players' board.
+    mb = parts["StageBoard"]
     by = DAIS_Y + 0.09
     mb.box((-0.19, by, PLAYER_Z - 0.2), (0.19, by + 0.15, PLAYER_Z + 0.2), 10, skip=("top", "bottom"))
     top = by + 0.15
@@ -178,7 +198,7 @@ def stage_meshes():
     for sx in (-0.13, 0.13):
         for sz in (-0.14, 0.14):
             mk.cylinder(mb, (sx, PLAYER_Z + sz), 0.035, DAIS_Y, by, 10, sides=8)
-    return [mb.mesh("StageMesh", mats)]
+    return [parts[name].mesh(name, mats, only_used=True) for name in names]
 
 
 def camera_set(name, frame, key_file):

@@ -186,12 +186,18 @@ class MeshBuilder:
         self.faces += [[i + base for i in f] for f in other.faces]
         self.mats += other.mats
 
-    def mesh(self, name, materials):
+    def mesh(self, name, materials, only_used=False):
+        """The mesh with `materials` indexed by the faces' material numbers;
+        only_used: keep only the materials its faces use (renumbered)."""
         used = sorted(set(self.mats))
         if used and used[-1] >= len(materials):
             raise ValueError("mesh %s uses material %d of %d" % (name, used[-1], len(materials)))
+        face_materials = self.mats
+        if only_used:
+            number = {m: i for i, m in enumerate(used)}
+            materials, face_materials = [materials[m] for m in used], [number[m] for m in self.mats]
         return xfile.Mesh(name, self.positions, self.faces, normals=self.normals, uvs=self.uvs,
-                          materials=materials, face_materials=self.mats)
+                          materials=materials, face_materials=face_materials)
 
 
 def rotation_y(a):

@@ -151,7 +151,7 @@ constexpr ModelCase kModels[] = {
     {L".\\data\\graphics\\xfiles\\koma_hisya.x", "Koma", 1},
     {L".\\data\\graphics\\xfiles\\koma_ou.x", "Koma", 1},
     {L".\\data\\graphics\\xfiles\\koma_gyoku.x", "Koma", 1},
-    {L".\\data\\graphics\\xfiles\\stage.x", "StageCamera", 1},
+    {L".\\data\\graphics\\xfiles\\stage.x", "StageCamera", 12},
     {L".\\data\\graphics\\xfiles\\porvo_station.x", "StationCamera", 1},
     {L".\\data\\graphics\\xfiles\\rilla_news.x", "Head", 1},
     {L".\\data\\graphics\\xfiles\\sobelin_news.x", "Head", 1},

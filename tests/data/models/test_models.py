@@ -7,6 +7,7 @@ board and pieces fit the match's fixed cell and hand geometry.
     test_models.py RUN_DIR MODELS_SOURCE_DIR
 """
 import glob
+import math
 import os
 import sys
 import unittest
@@ -29,6 +30,17 @@ PROMOTED_LIFT = {"koma_fu": 0.0039135, "koma_kyou": 0.0041117, "koma_keima": 0.0
 # there (the eye-catch: station to frame / 2 until frame 119, stage to
 # frame / 6 until frame 359).
 CAMERAS = [("stage.x", 359 / 6.0), ("porvo_station.x", 119 / 2.0)]
+# The eye-catch's projection: the near plane 0.5 in front of the eye, a field
+# of view of pi/4 on a 4:3 screen. Nothing farther from the eye than the near
+# plane's corners can be cut open by it.
+NEAR, FIELD_OF_VIEW, ASPECT = 0.5, math.pi / 4, 4.0 / 3.0
+NEAR_REACH = NEAR * math.sqrt(1 + math.tan(FIELD_OF_VIEW / 2) ** 2 * (1 + ASPECT ** 2))
+# The characters the eye-catch places on the stage: model, turn about y and
+# place (turned first, then moved).
+EYE_CATCH_FIGURES = [("rilla_seiza_player.x", -math.pi / 2, (-0.6, 0.1, -0.725)),
+                     ("sobelin_seiza_player.x", math.pi / 2, (0.6, 0.1, -0.725)),
+                     ("sobelin_seiza_announcer.x", -0.2, (-0.6, 0.1, 0.9)),
+                     ("rilla_seiza_announcer.x", 0.2, (0.6, 0.1, 0.9))]
 
 _docs = {}
 
@@ -65,6 +77,79 @@ def world_triangles(d):
     for f in d.frames:
         walk(f, np.eye(4))
     return np.array(pos), np.array(uvs), mats
+
+
+def frame_matrices(d, keyed):
+    """World matrix of every frame, with the local matrices in `keyed` (frame
+    name -> 4 x 4) in place of the file's."""
+    out = {}
+
+    def walk(f, parent):
+        m = keyed.get(f.name, np.array(f.matrix).reshape(4, 4)) @ parent
+        out[f.name] = m
+        for c in f.children:
+            walk(c, m)
+    for f in d.frames:
+        walk(f, np.eye(4))
+    return out
+
+
+def mesh_bounds(d):
+    """Mesh name -> (lowest, highest) corner of its bounding box in world
+    space; a skinned mesh's box holds it in every key of its animation (the
+    loader plays the last set in the file first, so its keys)."""
+    poses = [{}]
+    skinned = any(m.skin for f in xfile.iter_frames(d) for m in f.meshes)
+    if skinned and d.animation_sets:
+        tracks = {a.frame: dict(a.keys[xfile.MATRIX]) for a in d.animation_sets[-1].animations}
+        ticks = sorted({t for keys in tracks.values() for t in keys})
+        poses = [{name: np.array(keys[t]).reshape(4, 4) for name, keys in tracks.items() if t in keys}
+                 for t in ticks]
+    bounds = {}
+    for keyed in poses:
+        world = frame_matrices(d, keyed)
+        for f in xfile.iter_frames(d):
+            for mesh in f.meshes:
+                p = np.hstack([np.array(mesh.positions), np.ones((len(mesh.positions), 1))])
+                if mesh.skin:
+                    moved = np.zeros_like(p)
+                    for s in mesh.skin:
+                        bone = np.array(s.offset).reshape(4, 4) @ world[s.bone]
+                        moved[s.indices] += (p[s.indices] @ bone) * np.array(s.weights)[:, None]
+                else:
+                    moved = p @ world[f.name]
+                lo, hi = moved[:, :3].min(axis=0), moved[:, :3].max(axis=0)
+                if mesh.name in bounds:
+                    lo, hi = np.minimum(lo, bounds[mesh.name][0]), np.maximum(hi, bounds[mesh.name][1])
+                bounds[mesh.name] = (lo, hi)
+    return bounds
+
+
+def placed(bounds, angle, at):
+    """A box turned about y by `angle` (as D3DXMatrixRotationY) and moved to `at`."""
+    lo, hi = bounds
+    c, s = math.cos(angle), math.sin(angle)
+    turn = np.array([[c, 0, -s], [0, 1, 0], [s, 0, c]])
+    corners = np.array([[x, y, z] for x in (lo[0], hi[0]) for y in (lo[1], hi[1]) for z in (lo[2], hi[2])])
+    corners = corners @ turn + np.array(at)
+    return corners.min(axis=0), corners.max(axis=0)
+
+
+def inside_between(a, b, lo, hi):
+    """The first fraction of the way from a to b that lies strictly inside the
+    box, or None."""
+    t0, t1 = 0.0, 1.0
+    for k in range(3):
+        d = b[k] - a[k]
+        if abs(d) < 1e-12:
+            if not lo[k] < a[k] < hi[k]:
+                return None
+            continue
+        near, far = sorted(((lo[k] - a[k]) / d, (hi[k] - a[k]) / d))
+        t0, t1 = max(t0, near), min(t1, far)
+        if t0 >= t1:
+            return None
+    return t0
 
 
 def topmost(tris, x, z):
@@ -170,6 +255,33 @@ class Cameras(unittest.TestCase):
                 # It moves all the way and without jumps.
                 self.assertGreater(np.linalg.norm(keys[-1][1] - keys[0][1]), 1.0)
                 self.assertLess(max(steps), 0.5)
+
+
+    def test_eye_catch_cameras_keep_clear_of_every_model(self):
+        # Between two keys the eye moves in a straight line (the animation
+        # interpolates the keys' translations), so each stretch must stay out
+        # of every mesh's box grown by the near plane's reach: then no frame
+        # of the flight, at a key or between keys, cuts a model open. The
+        # stage's camera sees the stage and the characters on it, the
+        # station's camera the station alone.
+        figures = {}
+        for name, angle, at in EYE_CATCH_FIGURES:
+            for mesh, box in mesh_bounds(doc(name)).items():
+                figures[f"{name} {mesh}"] = placed(box, angle, at)
+        self.assertEqual(len(figures), len(EYE_CATCH_FIGURES))
+        for camera_model, others in (("stage.x", figures), ("porvo_station.x", {})):
+            boxes = {f"{camera_model} {m}": b for m, b in mesh_bounds(doc(camera_model)).items()}
+            boxes.update(others)
+            keys = self.camera_positions(camera_model)
+            entered = {}
+            for (ta, a), (tb, b) in zip(keys, keys[1:]):
+                for name, (lo, hi) in boxes.items():
+                    at = inside_between(a, b, lo - NEAR_REACH, hi + NEAR_REACH)
+                    if at is not None and name not in entered:
+                        entered[name] = round(ta + at * (tb - ta), 2)
+            with self.subTest(camera_model):
+                self.assertEqual(entered, {}, "time at which the eye first comes within %.2f of a mesh"
+                                 % NEAR_REACH)
 
 
 class Board(unittest.TestCase):
