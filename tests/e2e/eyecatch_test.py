@@ -201,10 +201,13 @@ def eyecatch_plays():
         check(len(late) >= 3, f"only {len(late)} pictures in the scene's second half")
         emblems = [game.crop(im, EMBLEM_BOX) for im in late]
         check(all(yellow_share(e) > 0.02 for e in emblems), "no emblem in the upper left corner")
-        # The same ring pixels in every one of them, whatever lies behind.
+        # The same ring pixels in every one of them, whatever lies behind: what
+        # passes behind the corner may bring yellow of its own (a host's hair
+        # ornaments), so the ring is what all of them share, and it must be
+        # nearly all of the least yellow one.
         rings = [yellow_mask(e) for e in emblems]
-        stills = [float((rings[0] & r).sum() / (rings[0] | r).sum()) for r in rings[1:]]
-        check(min(stills) > 0.8, f"the emblem moved after its camera stopped: overlaps {stills}")
+        shared = float(numpy.logical_and.reduce(rings).sum() / min(r.sum() for r in rings))
+        check(shared > 0.8, f"the emblem moved after its camera stopped: {shared:.2f} of its ring stayed")
         moving = kvgame.difference(late[0], late[-1])
         check(moving > 8, f"the stage's camera stood still: difference {moving:.1f}")
         # The picture fades to black after the scene's own length, not at once.
