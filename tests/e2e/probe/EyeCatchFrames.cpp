@@ -33,16 +33,6 @@ constexpr float kFarPlane = 100.0f;
 
 void DropDebugText(const wchar_t*) {}
 
-bool PumpMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) return false;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return true;
-}
-
 // Updates the eye-catch has had so far.
 int SceneFrames() { return CurrentEyeCatch == nullptr ? 0 : static_cast<int>(CurrentEyeCatch->FrameCount); }
 

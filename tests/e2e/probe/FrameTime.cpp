@@ -124,16 +124,6 @@ std::string ClassName(const Character* actor) {
     return name;
 }
 
-bool PumpMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) return false;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return true;
-}
-
 // The scene step of the state the frame is in, as the game's frame calls it.
 void RunSceneStep() {
     switch (SceneState) {
