@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AssetPaths.h"
+#include "DialogIds.h"
 #include "actors/GUI_Button.h"
 #include "actors/GUI_Window.h"
 
@@ -20,11 +21,6 @@ std::vector<std::pair<int32_t, YesNoWindow*>>& OpenDialogs() {
     return TheOpenDialogs;
 }
 
-int32_t NextDialogId() {
-    static int32_t last = 0;
-    return ++last;
-}
-
 void Forget(int32_t id) {
     auto& open = OpenDialogs();
     for (auto it = open.begin(); it != open.end(); ++it) {
@@ -39,7 +35,7 @@ void Forget(int32_t id) {
 
 const float YesNoWindow::kDepth = 0.15f;
 
-YesNoWindow::YesNoWindow() : Window(nullptr), YesButton(nullptr), NoButton(nullptr), DialogId(NextDialogId()) {
+YesNoWindow::YesNoWindow() : Window(nullptr), YesButton(nullptr), NoButton(nullptr), DialogId(DialogIds::Next()) {
     OpenDialogs().emplace_back(DialogId, this);
 }
 

@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "AssetPaths.h"
+#include "DialogIds.h"
 #include "FailureGuard.h"
 #include "actors/GUI_Button.h"
 #include "actors/GUI_Static.h"
@@ -199,12 +200,6 @@ void DeleteFontIfAny(D3DFont*& font) {
     font = nullptr;
 }
 
-// Every dialog gets a number of its own for its buttons' ids.
-int32_t NextDialogId() {
-    static int32_t last = 0;
-    return ++last;
-}
-
 }  // namespace
 
 OptionWindow::OptionWindow()
@@ -236,7 +231,7 @@ OptionWindow::OptionWindow()
       ThinkTimeTens(nullptr),
       PlayerTernValue(nullptr),
       FormulaValue(nullptr),
-      DialogId(NextDialogId()) {
+      DialogId(DialogIds::Next()) {
     Priority = 0.0f;
     IsOverlay = 1;
     const GlobalParameter& settings = *GlobalParameter::GetInstance();

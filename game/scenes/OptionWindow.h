@@ -71,8 +71,7 @@ public:
     static FontEnumerator SetFontEnumerator(FontEnumerator enumerator);
 
     // The id the dialog's buttons carry, and the live dialog it names (null
-    // for any other value). A number of the dialog's own, since a pointer
-    // does not fit a button's int id on 64-bit.
+    // for any other value): the dialog's own number (DialogIds).
     int32_t Id() const;
     static OptionWindow* FromId(int id);
 

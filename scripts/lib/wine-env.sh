@@ -29,8 +29,9 @@ export MESA_SHADER_CACHE_DISABLE=true
 # while the thread is still ending dies of a fault in Wine's signal handler
 # (SIGSEGV, a few exits in a hundred on a loaded machine, either flavour),
 # after the program's own shutdown has finished. With the device's commands
-# run on the calling thread there is no such thread. Called by wine-exec and
-# wine-run, the entry points of every Windows test; the game as scripts/play
+# run on the calling thread there is no such thread. Part of the test
+# environment of wine-exec and wine-run, the entry points of every Windows
+# test (kv_wine_test_environment, below); the game as scripts/play
 # starts it and the frame-time figures keep the thread (an empty
 # WINE_D3D_CONFIG, set by the caller, keeps Wine's defaults).
 kv_wine_test_settings() {
@@ -40,19 +41,29 @@ kv_wine_test_settings() {
 # Bumped whenever the prefix's settings change, so old prefixes are updated.
 KV_PREFIX_VERSION=2
 
+# The Wine loader of a flavour.
+kv_wine_loader() {
+    case $1 in
+        win32) echo "$KV_WINE32_LOADER" ;;
+        win64) echo "$KV_WINE64_LOADER" ;;
+        *) echo "error: unknown Windows flavour '$1' (win32 or win64)" >&2; return 2 ;;
+    esac
+}
+
 # kv_wine_use win32|win64: the flavour every function below acts on, its
 # loader, prefix, build tree and run directory.
 kv_wine_use() {
+    KV_WINE=$(kv_wine_loader "$1") || return 2
     case $1 in
-        win32) KV_WINE=$KV_WINE32_LOADER; KV_BUILD_DIR=$KV_ROOT/build/windows ;;
-        win64) KV_WINE=$KV_WINE64_LOADER; KV_BUILD_DIR=$KV_ROOT/build/windows64 ;;
-        *) echo "error: unknown Windows flavour '$1' (win32 or win64)" >&2; return 2 ;;
+        win32) KV_BUILD_DIR=$KV_ROOT/build/windows ;;
+        win64) KV_BUILD_DIR=$KV_ROOT/build/windows64 ;;
     esac
     export KV_WINE_ARCH=$1 WINEARCH=$1 KV_WINE KV_BUILD_DIR
     export KV_GAME_RUN_DIR=$KV_BUILD_DIR/game
     export WINEPREFIX=${KV_WINEPREFIX:-$KV_ROOT/build/wineprefix-$1}
     # Programs that Wine starts itself (services, the desktop) use the same
-    # loader, and one server serves both flavours' prefixes.
+    # loader. The 64-bit server program serves prefixes of both flavours, as
+    # Debian's own wineserver script chooses it whenever it is there.
     export WINELOADER=$KV_WINE
     if [ -x /usr/lib/wine/wineserver64 ]; then
         export WINESERVER=/usr/lib/wine/wineserver64
@@ -61,18 +72,20 @@ kv_wine_use() {
     fi
 }
 
-kv_wineserver() {
-    "$WINESERVER" "$@"
+# What every Windows test runs in (wine-exec, wine-run): the flavour, the
+# test settings, its prefix made and the sound server started.
+kv_wine_test_environment() {
+    kv_wine_use "$1" || return 2
+    kv_wine_test_settings
+    kv_wine_prefix_init || return 1
+    kv_audio_start
 }
 
 # Whether this machine can run the flavour's loader at all, found by starting
 # it once. Prints why not, in plain words, when it cannot.
 kv_wine_loader_check() {
     local loader out
-    case $1 in
-        win32) loader=$KV_WINE32_LOADER ;;
-        win64) loader=$KV_WINE64_LOADER ;;
-    esac
+    loader=$(kv_wine_loader "$1") || return 2
     if [ ! -e "$loader" ]; then
         echo "the Wine loader $loader is not installed"
         return 1
@@ -137,7 +150,7 @@ kv_wine_run_with_display() {
     else
         "$1" </dev/null >>"$log" 2>&1
         rc=$?
-        kv_wineserver -w >>"$log" 2>&1
+        "$WINESERVER" -w >>"$log" 2>&1
     fi
     return $rc
 }
@@ -207,11 +220,11 @@ kv_display_start() {
 kv_wine_flavour_start() {
     kv_wine_prefix_init || return 1
     kv_audio_start
-    kv_wineserver -p >/dev/null 2>&1 || true
+    "$WINESERVER" -p >/dev/null 2>&1 || true
 }
 
 kv_wine_flavour_stop() {
-    kv_wineserver -k >/dev/null 2>&1 || true
+    "$WINESERVER" -k >/dev/null 2>&1 || true
 }
 
 # A display, the current flavour's prefix and server and the sound server.
